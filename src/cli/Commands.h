@@ -1,0 +1,12 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace velmoro::cli {
+
+// Each adds its subcommand to app; when that subcommand runs, its exit status goes to exitCode.
+void AddLearnCommand(CLI::App& app, int& exitCode);
+void AddGenerateCommand(CLI::App& app, int& exitCode);
+void AddDumpCommand(CLI::App& app, int& exitCode);
+
+}  // namespace velmoro::cli

@@ -1,0 +1,12 @@
+#include "DefaultDictionary.h"
+
+namespace velmoro {
+
+void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly) {
+  for (std::size_t i = 0; i < kDefaultDictionaryEntryCount; ++i) {
+    const DefaultDictionaryEntry& e = kDefaultDictionaryEntries[i];
+    dictionary.MergeTrigram(e.First, e.Second, e.Third, e.Weight, englishOnly);
+  }
+}
+
+}  // namespace velmoro

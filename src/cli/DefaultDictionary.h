@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Dictionary.h"
+
+namespace velmoro {
+
+struct DefaultDictionaryEntry {
+  std::uint8_t First;
+  std::uint8_t Second;
+  std::uint8_t Third;
+  std::int32_t Weight;
+};
+
+// Generated at build time from the word list, in table order.
+extern const DefaultDictionaryEntry kDefaultDictionaryEntries[];
+extern const std::size_t kDefaultDictionaryEntryCount;
+
+// Merges the built-in dictionary as if it were loaded from a Dictionary file.
+void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly);
+
+}  // namespace velmoro

@@ -1,0 +1,25 @@
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+
+#include "Commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Velmoro invents pronounceable names from the trigrams of sample texts.",
+               "velmoro-cli"};
+  app.set_version_flag("--version", "velmoro-cli " VELMORO_VERSION);
+  app.require_subcommand(1);
+  app.failure_message(CLI::FailureMessage::help);
+
+  int exitCode = EXIT_SUCCESS;
+  velmoro::cli::AddLearnCommand(app, exitCode);
+  velmoro::cli::AddGenerateCommand(app, exitCode);
+  velmoro::cli::AddDumpCommand(app, exitCode);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == EXIT_SUCCESS ? EXIT_SUCCESS : 2;  // --help and --version end here too
+  }
+  return exitCode;
+}

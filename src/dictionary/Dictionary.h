@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "RandomSource.h"
+#include "Trigram.h"
+
+namespace velmoro {
+
+// The trigram statistics: distinct trigrams in insertion order, each with its weight.
+//
+// Storage is fixed at construction (100,000 slots, of which at most 99,999 are used) and nothing is
+// allocated afterwards. Lookups do not scan the table: a triple is found through an
+// open-addressing index, and the entries that begin with one pair are chained in table order, so
+// every operation costs the same whatever Count is, with results identical to a linear scan.
+class TDictionary {
+ public:
+  static constexpr std::int32_t Slots = 100000;
+  static constexpr std::int32_t MaxEntries = Slots - 1;
+
+  TDictionary();
+  ~TDictionary();
+  TDictionary(const TDictionary&) = delete;
+  TDictionary& operator=(const TDictionary&) = delete;
+
+  // Count one occurrence of the trigram; false when the filter refuses it or the table is full.
+  bool AddTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, bool englishOnly);
+  // As AddTrigram, adding n instead of 1 (a new entry starts at n).
+  bool MergeTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
+                    bool englishOnly);
+
+  // A weighted choice among the entries that begin with (a, b), or none. Takes one draw when the
+  // pair's weight sum is not 0, none otherwise.
+  std::optional<std::int32_t> PickNext(std::uint8_t a, std::uint8_t b, RandomSource& random) const;
+
+  void Clear();
+
+  std::int32_t Count() const { return count_; }
+  std::uint8_t First(std::int32_t i) const;
+  std::uint8_t Second(std::int32_t i) const;
+  std::uint8_t Third(std::int32_t i) const;
+  std::int32_t Weight(std::int32_t i) const;
+
+  // Entries whose third character is not the end mark: the possible starts of a word.
+  std::int32_t StartEntryCount() const { return startEntries_; }
+
+ private:
+  struct Storage;
+
+  bool Insert(const Trigram& trigram, std::int32_t amount);
+
+  std::unique_ptr<Storage> storage_;
+  std::int32_t count_ = 0;
+  std::int32_t startEntries_ = 0;
+};
+
+}  // namespace velmoro
