@@ -76,16 +76,16 @@ TDictionary::~TDictionary() = default;
 
 bool TDictionary::AddTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, bool englishOnly) {
   const auto trigram = NormaliseTrigram(c1, c2, c3, englishOnly);
-  return trigram && Insert(*trigram, 1);
+  return trigram && AddNormalised(*trigram, 1);
 }
 
 bool TDictionary::MergeTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
                                bool englishOnly) {
   const auto trigram = NormaliseTrigram(c1, c2, c3, englishOnly);
-  return trigram && Insert(*trigram, n);
+  return trigram && AddNormalised(*trigram, n);
 }
 
-bool TDictionary::Insert(const Trigram& trigram, std::int32_t amount) {
+bool TDictionary::AddNormalised(const Trigram& trigram, std::int32_t amount) {
   Storage& s = *storage_;
   const std::uint32_t key = KeyOf(trigram);
   const std::uint32_t pair = PairOf(trigram.First, trigram.Second);

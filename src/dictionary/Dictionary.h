@@ -31,6 +31,9 @@ class TDictionary {
   bool MergeTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
                     bool englishOnly);
 
+  // Adds amount for a trigram that has already passed NormaliseTrigram.
+  bool AddNormalised(const Trigram& trigram, std::int32_t amount);
+
   // A weighted choice among the entries that begin with (a, b), or none. Takes one draw when the
   // pair's weight sum is not 0, none otherwise.
   std::optional<std::int32_t> PickNext(std::uint8_t a, std::uint8_t b, RandomSource& random) const;
@@ -48,8 +51,6 @@ class TDictionary {
 
  private:
   struct Storage;
-
-  bool Insert(const Trigram& trigram, std::int32_t amount);
 
   std::unique_ptr<Storage> storage_;
   std::int32_t count_ = 0;

@@ -41,8 +41,9 @@ LearnOutcome LearnTextFile(const std::string& path, TDictionary& dictionary, boo
   if (size < 3) return LearnOutcome::Learned;
 
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::int64_t>(size, kBlockSize)));
-  std::uint8_t c1 = 0;
-  std::uint8_t c2 = 0;
+  const CharacterValues& values = CharacterValuesFor(englishOnly);
+  std::uint8_t v1 = 0;  // filtered values of the window's first two cells
+  std::uint8_t v2 = 0;
   std::int64_t consumed = 0;  // bytes of the file taken into windows so far
   while (consumed < size) {
     const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(size - consumed, kBlockSize));
@@ -51,22 +52,23 @@ LearnOutcome LearnTextFile(const std::string& path, TDictionary& dictionary, boo
     if (got == 0) break;  // the file shrank: stop where its data ends
 
     std::size_t at = 0;
-    if (consumed < 2) {  // fill the first two cells
-      while (consumed < 2 && at < static_cast<std::size_t>(got)) {
-        c1 = c2;
-        c2 = buffer[at++];
-        ++consumed;
-      }
+    while (consumed < 2 && at < static_cast<std::size_t>(got)) {  // fill the first two cells
+      v1 = v2;
+      v2 = values[buffer[at++]];
+      ++consumed;
     }
     if (consumed >= 3 && at < static_cast<std::size_t>(got)) {
       // The window ending at byte `consumed` is step consumed - 3 of the walk.
       Report(progress.SetPosition, consumed - 3);
     }
+    // The filter's values are carried along the window, so each byte is classed once.
     for (; at < static_cast<std::size_t>(got); ++at) {
-      const std::uint8_t c3 = buffer[at];
-      dictionary.AddTrigram(c1, c2, c3, englishOnly);
-      c1 = c2;
-      c2 = c3;
+      const std::uint8_t v3 = values[buffer[at]];
+      if (v1 != 0 && v2 != 0 && (v3 != 0 || !englishOnly)) {
+        dictionary.AddNormalised({v1, v2, v3}, 1);
+      }
+      v1 = v2;
+      v2 = v3;
       if (++consumed == 3) Report(progress.SetMaximum, size - 3);
     }
   }

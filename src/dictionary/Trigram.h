@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -19,5 +20,11 @@ struct Trigram {
 // 0x41..0x7A in all three places. Accepted lower-case ASCII letters are folded to upper case.
 std::optional<Trigram> NormaliseTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3,
                                         bool englishOnly);
+
+// The same filter as one value per byte, for loops over many windows: the folded byte, or 0 where
+// the mode does not accept it. In normal mode a 0 third character is the end mark; in English-only
+// mode any 0 refuses the trigram.
+using CharacterValues = std::array<std::uint8_t, 256>;
+const CharacterValues& CharacterValuesFor(bool englishOnly);
 
 }  // namespace velmoro

@@ -1,0 +1,128 @@
+// velmoro-cli as a script sees it: arguments in, bytes and an exit status out.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "TempDir.h"
+
+namespace velmoro {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+struct CliRun {
+  int Status;
+  std::string Out;
+  std::string Err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliRun Cli(const std::string& arguments) {
+    const std::string command = std::string("cd '") + dir.Path().string() + "' && '" +
+                                VELMORO_CLI + "' " + arguments + " >stdout 2>stderr </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir.File("stdout")),
+            ReadBytes(dir.File("stderr"))};
+  }
+
+  TempDir dir;
+};
+
+TEST_F(CliTest, LearnsDumpsAndGeneratesTheKnownExample) {
+  WriteBytes(dir.File("abcd.txt"), "ABCD ");
+  CliRun learn = Cli("learn --output abcd.VMDic abcd.txt");
+  ASSERT_EQ(learn.Status, 0) << learn.Err;
+  EXPECT_EQ(learn.Out, "");
+
+  EXPECT_EQ(Cli("dump abcd.VMDic").Out, "65 66 67 1\n66 67 68 1\n67 68 0 1\n");
+  const CliRun generated = Cli("generate --clock 0 --count 2 --length 7 abcd.VMDic");
+  EXPECT_EQ(generated.Status, 0);
+  EXPECT_EQ(generated.Out, "BCD\nABCD\n");
+}
+
+TEST_F(CliTest, LearnStartsFromADictionaryAndHonoursTheEnglishFlag) {
+  WriteBytes(dir.File("a.txt"), "ab1cd");
+  WriteBytes(dir.File("b.txt"), "cd_x");
+  ASSERT_EQ(Cli("learn --output a.VMDic a.txt").Status, 0);
+  EXPECT_EQ(Cli("dump a.VMDic").Out, "65 66 49 1\n66 49 67 1\n49 67 68 1\n");
+  ASSERT_EQ(Cli("learn --dict a.VMDic --output b.VMDic b.txt").Status, 0);
+  EXPECT_EQ(Cli("dump b.VMDic").Out, "65 66 49 1\n66 49 67 1\n49 67 68 1\n67 68 0 1\n");
+  EXPECT_EQ(Cli("dump --english b.VMDic").Out, "");
+
+  // The flag applies to the starting dictionary as well as to every text; loading in normal mode
+  // filters the stored entries again.
+  ASSERT_EQ(Cli("learn --english --dict a.VMDic --output c.VMDic b.txt a.txt").Status, 0);
+  EXPECT_EQ(Cli("dump --english c.VMDic").Out, "67 68 95 1\n68 95 88 1\n");
+  EXPECT_EQ(Cli("dump c.VMDic").Out, "67 68 0 1\n");
+}
+
+TEST_F(CliTest, GeneratesRawBytesFromSeveralDictionaries) {
+  WriteBytes(dir.File("one.txt"), "\xE9\xE8\xE7");
+  WriteBytes(dir.File("two.txt"), "\xE9\xE8\xE7");
+  ASSERT_EQ(Cli("learn --output one.VMDic one.txt").Status, 0);
+  ASSERT_EQ(Cli("learn --output two.VMDic two.txt").Status, 0);
+  EXPECT_EQ(Cli("dump one.VMDic").Out, "233 232 231 1\n");
+  EXPECT_EQ(Cli("generate --clock 5 --count 3 one.VMDic two.VMDic").Out,
+            "\xE9\xE8\xE7\n\xE9\xE8\xE7\n\xE9\xE8\xE7\n");
+}
+
+TEST_F(CliTest, BuiltInDictionaryGivesTenNamesByDefault) {
+  const CliRun run = Cli("generate --clock 1700000000");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::size_t lines = 0;
+  for (const char c : run.Out) lines += c == '\n';
+  EXPECT_EQ(lines, 10U);
+  EXPECT_EQ(Cli("generate --clock 1700000000").Out, run.Out);
+  EXPECT_NE(Cli("generate --clock 1700000001").Out, run.Out);
+  EXPECT_EQ(Cli("generate --count -4").Out, "");
+}
+
+TEST_F(CliTest, RefusalsExitOneWithTheirMessage) {
+  WriteBytes(dir.File("digits.txt"), "12 34. 5");
+  WriteBytes(dir.File("ends.txt"), "ab ");
+  WriteBytes(dir.File("bad.VMDic"), std::string("\xFF\xFF\xFF\xFF", 4));
+  WriteBytes(dir.File("keep.VMDic"), "keep");
+  ASSERT_EQ(Cli("learn --output ends.VMDic ends.txt").Status, 0);
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"learn --output keep.VMDic missing.txt", "File not found!"},
+      {"learn --output keep.VMDic .", "Error open file!"},
+      {"learn --dict missing.VMDic --output keep.VMDic digits.txt", "Error open file!"},
+      {"learn --dict bad.VMDic --output keep.VMDic digits.txt", "Error read file!"},
+      {"learn --english --output keep.VMDic digits.txt", "Dictionary is empty!"},
+      {"learn --output no/such/folder.VMDic ends.txt", "Unable open file!"},
+      {"generate ends.VMDic", "Dictionary is empty!"},
+      {"generate missing.VMDic", "Error open file!"},
+      {"dump bad.VMDic", "Error read file!"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const CliRun run = Cli(arguments);
+    EXPECT_EQ(run.Status, 1) << arguments;
+    EXPECT_NE(run.Err.find(message), std::string::npos) << arguments << ": " << run.Err;
+    EXPECT_EQ(run.Out, "") << arguments;
+  }
+  EXPECT_EQ(ReadBytes(dir.File("keep.VMDic")), "keep");
+}
+
+TEST_F(CliTest, UsageErrorsExitTwoWithUsage) {
+  for (const std::string arguments :
+       {"", "frobnicate", "learn in.txt", "generate --count many", "generate --clock -1",
+        "dump"}) {
+    const CliRun run = Cli(arguments);
+    EXPECT_EQ(run.Status, 2) << arguments;
+    EXPECT_NE((run.Out + run.Err).find("Usage:"), std::string::npos) << arguments;
+  }
+}
+
+TEST_F(CliTest, HelpAndVersionSucceed) {
+  const CliRun help = Cli("--help");
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_NE(help.Out.find("generate"), std::string::npos);
+  const CliRun version = Cli("--version");
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_NE(version.Out.find("velmoro-cli"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmoro

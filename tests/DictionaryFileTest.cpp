@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+#include "DictionaryFile.h"
+#include "TempDir.h"
+
+namespace velmoro {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::string Int32Bytes(std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  return {static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
+          static_cast<char>(bits >> 24)};
+}
+
+std::string Record(char a, char b, char c, std::int32_t weight) {
+  return std::string{a, b, c} + Int32Bytes(weight);
+}
+
+// A file as another program might write it: any banner, optional closing banner.
+std::string DictionaryBytes(const std::string& banner, const std::string& records,
+                            std::int32_t count, bool closing = true) {
+  std::string bytes = Int32Bytes(static_cast<std::int32_t>(banner.size())) + banner +
+                      Int32Bytes(count) + records;
+  if (closing) bytes += Int32Bytes(static_cast<std::int32_t>(banner.size())) + banner;
+  return bytes;
+}
+
+struct Entry {
+  Trigram Characters;
+  std::int32_t Weight;
+  friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+std::vector<Entry> Entries(const TDictionary& d) {
+  std::vector<Entry> entries;
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    entries.push_back({{d.First(i), d.Second(i), d.Third(i)}, d.Weight(i)});
+  }
+  return entries;
+}
+
+class DictionaryFileTest : public ::testing::Test {
+ protected:
+  TDictionary& Fresh() {
+    owned.push_back(std::make_unique<TDictionary>());
+    return *owned.back();
+  }
+
+  TempDir dir;
+  std::vector<std::unique_ptr<TDictionary>> owned;
+};
+
+TEST_F(DictionaryFileTest, OneEntryIsWrittenAs99ExactBytes) {
+  TDictionary& d = Fresh();
+  d.MergeTrigram('A', 'B', 0, -2, false);
+  ASSERT_EQ(WriteDictionaryFile(dir.File("one.VMDic"), d), WriteOutcome::Written);
+
+  const std::string banner(DictionaryBanner);
+  ASSERT_EQ(banner.size(), 40U);
+  EXPECT_EQ(banner.substr(0, 2), "\n\r");
+  EXPECT_EQ(banner.substr(38), "\n\r");
+  EXPECT_EQ(ReadBytes(dir.File("one.VMDic")),
+            DictionaryBytes(banner, Record('A', 'B', '\0', -2), 1));
+}
+
+TEST_F(DictionaryFileTest, FullTableRoundTripsInOrder) {
+  TDictionary& d = Fresh();
+  for (int i = 0; d.Count() < TDictionary::MaxEntries; ++i) {
+    d.MergeTrigram(static_cast<std::uint8_t>(0x80 + i % 128),
+                   static_cast<std::uint8_t>(0x80 + (i / 128) % 128),
+                   static_cast<std::uint8_t>(i / (128 * 128) == 0 ? 0 : 0x80 + i / (128 * 128)),
+                   i - 50000, false);
+  }
+  const std::string path = dir.File("full.VMDic");
+  ASSERT_EQ(WriteDictionaryFile(path, d), WriteOutcome::Written);
+  EXPECT_EQ(std::filesystem::file_size(path), 92U + 7U * 99999U);
+
+  TDictionary& loaded = Fresh();
+  ASSERT_EQ(ReadDictionaryFile(path, loaded, false), ReadOutcome::Loaded);
+  EXPECT_EQ(Entries(loaded), Entries(d));
+}
+
+TEST_F(DictionaryFileTest, LoadingMergesWithWhatIsThere) {
+  const std::string path = dir.File("d.VMDic");
+  WriteBytes(path, DictionaryBytes("x", Record('A', 'B', 'C', 2) + Record('B', 'C', 0, 3), 2));
+  TDictionary& d = Fresh();
+  d.AddTrigram('Z', 'Z', 'Z', false);
+  ASSERT_EQ(ReadDictionaryFile(path, d, false), ReadOutcome::Loaded);
+  ASSERT_EQ(ReadDictionaryFile(path, d, false), ReadOutcome::Loaded);
+  EXPECT_EQ(Entries(d), (std::vector<Entry>{{{'Z', 'Z', 'Z'}, 1},
+                                            {{'A', 'B', 'C'}, 4},
+                                            {{'B', 'C', 0}, 6}}));
+}
+
+// Banners of any length and content, with or without the closing copy, load alike.
+TEST_F(DictionaryFileTest, AnyBannerAndAMissingClosingBannerLoad) {
+  const std::string records = Record('a', 'b', 'c', 1) + Record('1', '2', '3', -7);
+  const std::vector<Entry> expected{{{'A', 'B', 'C'}, 1}, {{'1', '2', '3'}, -7}};
+  for (const auto& [banner, closing] : std::vector<std::pair<std::string, bool>>{
+           {"", true}, {"", false}, {"abc", true}, {std::string(40, '\0'), false}}) {
+    WriteBytes(dir.File("b.VMDic"), DictionaryBytes(banner, records, 2, closing));
+    TDictionary& d = Fresh();
+    ASSERT_EQ(ReadDictionaryFile(dir.File("b.VMDic"), d, false), ReadOutcome::Loaded);
+    EXPECT_EQ(Entries(d), expected) << banner.size() << closing;
+  }
+}
+
+TEST_F(DictionaryFileTest, EnglishOnlyLoadSkipsWhatItsFilterRefuses) {
+  WriteBytes(dir.File("n.VMDic"),
+             DictionaryBytes("x",
+                             Record('A', 'B', 0, 1) + Record('A', '1', 'C', 1) +
+                                 Record('A', 'B', '\xE9', 1) + Record('A', 'B', 'C', 4),
+                             4));
+  TDictionary& d = Fresh();
+  ASSERT_EQ(ReadDictionaryFile(dir.File("n.VMDic"), d, true), ReadOutcome::Loaded);
+  EXPECT_EQ(Entries(d), (std::vector<Entry>{{{'A', 'B', 'C'}, 4}}));
+}
+
+TEST_F(DictionaryFileTest, EmptyRecordListLoadsAsNothing) {
+  WriteBytes(dir.File("e.VMDic"), DictionaryBytes(std::string(DictionaryBanner), "", 0));
+  TDictionary& d = Fresh();
+  EXPECT_EQ(ReadDictionaryFile(dir.File("e.VMDic"), d, false), ReadOutcome::Loaded);
+  EXPECT_EQ(d.Count(), 0);
+}
+
+TEST_F(DictionaryFileTest, MalformedFilesAreRefusedWhole) {
+  const std::string two = Record('A', 'B', 'C', 1) + Record('D', 'E', 'F', 1);
+  const std::vector<std::pair<const char*, std::string>> cases{
+      {"empty file", ""},
+      {"cut inside the banner length", "\x05\x00"},
+      {"negative banner length", Int32Bytes(-1) + Int32Bytes(1) + two},
+      {"banner longer than the file", Int32Bytes(1000) + "abc" + Int32Bytes(2) + two},
+      {"count missing", Int32Bytes(3) + "abc"},
+      {"negative count", DictionaryBytes("abc", two, -2)},
+      {"fewer records than the count", DictionaryBytes("abc", two, 3, false)},
+      {"last record cut", DictionaryBytes("abc", two.substr(0, 12), 2, false)},
+      {"huge count", DictionaryBytes("abc", two, 0x7FFFFFFF)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    WriteBytes(dir.File("bad.VMDic"), bytes);
+    TDictionary& d = Fresh();
+    d.AddTrigram('Q', 'Q', 'Q', false);
+    EXPECT_EQ(ReadDictionaryFile(dir.File("bad.VMDic"), d, false), ReadOutcome::Malformed)
+        << name;
+    EXPECT_EQ(Entries(d), (std::vector<Entry>{{{'Q', 'Q', 'Q'}, 1}})) << name;
+  }
+}
+
+TEST_F(DictionaryFileTest, MissingFileOrFolderCannotBeOpened) {
+  TDictionary& d = Fresh();
+  EXPECT_EQ(ReadDictionaryFile(dir.File("absent.VMDic"), d, false), ReadOutcome::CannotOpen);
+  EXPECT_EQ(ReadDictionaryFile(dir.Path().string(), d, false), ReadOutcome::CannotOpen);
+}
+
+TEST_F(DictionaryFileTest, EmptyDictionaryIsNotWritten) {
+  EXPECT_EQ(WriteDictionaryFile(dir.File("none.VMDic"), Fresh()), WriteOutcome::DictionaryEmpty);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("none.VMDic")));
+}
+
+class SavingOverAnOldFile : public DictionaryFileTest {
+ protected:
+  void SetUp() override {
+    WriteBytes(path, "old contents");
+    d.AddTrigram('N', 'E', 'W', false);
+  }
+
+  void ExpectOldFileAloneInFolder() {
+    EXPECT_EQ(ReadBytes(path), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left behind";
+  }
+
+  std::string path = dir.File("old.VMDic");
+  TDictionary& d = Fresh();
+};
+
+TEST_F(SavingOverAnOldFile, ReplacesItKeepingItsPermissions) {
+  ::chmod(path.c_str(), 0640);
+  ASSERT_EQ(WriteDictionaryFile(path, d), WriteOutcome::Written);
+  TDictionary& loaded = Fresh();
+  ASSERT_EQ(ReadDictionaryFile(path, loaded, false), ReadOutcome::Loaded);
+  EXPECT_EQ(Entries(loaded), Entries(d));
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  EXPECT_EQ(status.st_mode & 07777, 0640U);
+}
+
+TEST_F(SavingOverAnOldFile, WritesThroughASymbolicLink) {
+  const std::string link = dir.File("link.VMDic");
+  std::filesystem::create_symlink(path, link);
+  ASSERT_EQ(WriteDictionaryFile(link, d), WriteOutcome::Written);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::file_size(path), 99U);
+}
+
+TEST_F(SavingOverAnOldFile, ReadOnlyTargetIsRefusedUntouched) {
+  ::chmod(path.c_str(), 0444);
+  EXPECT_EQ(WriteDictionaryFile(path, d), WriteOutcome::CannotCreate);
+  ExpectOldFileAloneInFolder();
+}
+
+TEST_F(SavingOverAnOldFile, FolderThatCannotTakeAFileIsRefused) {
+  EXPECT_EQ(WriteDictionaryFile(dir.File("missing/new.VMDic"), d), WriteOutcome::CannotCreate);
+  EXPECT_EQ(WriteDictionaryFile(dir.Path().string(), d), WriteOutcome::CannotCreate);
+  ExpectOldFileAloneInFolder();
+}
+
+// A file-size limit makes the write fail after the temporary file was created, as a full disk
+// would.
+TEST_F(SavingOverAnOldFile, FailedWriteKeepsTheOldFile) {
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 50;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const WriteOutcome outcome = WriteDictionaryFile(path, d);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(outcome, WriteOutcome::WriteFailed);
+  ExpectOldFileAloneInFolder();
+}
+
+}  // namespace
+}  // namespace velmoro
