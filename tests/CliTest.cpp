@@ -20,8 +20,8 @@ struct CliRun {
 class CliTest : public ::testing::Test {
  protected:
   CliRun Cli(const std::string& arguments) {
-    const std::string command = std::string("cd '") + dir.Path().string() + "' && '" +
-                                VELMORO_CLI + "' " + arguments + " >stdout 2>stderr </dev/null";
+    const std::string command = std::string("cd '") + dir.Path().string() + "' && '" + VELMORO_CLI +
+                                "' " + arguments + " >stdout 2>stderr </dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir.File("stdout")),
             ReadBytes(dir.File("stderr"))};
@@ -107,8 +107,7 @@ TEST_F(CliTest, RefusalsExitOneWithTheirMessage) {
 
 TEST_F(CliTest, UsageErrorsExitTwoWithUsage) {
   for (const std::string arguments :
-       {"", "frobnicate", "learn in.txt", "generate --count many", "generate --clock -1",
-        "dump"}) {
+       {"", "frobnicate", "learn in.txt", "generate --count many", "generate --clock -1", "dump"}) {
     const CliRun run = Cli(arguments);
     EXPECT_EQ(run.Status, 2) << arguments;
     EXPECT_NE((run.Out + run.Err).find("Usage:"), std::string::npos) << arguments;

@@ -29,8 +29,8 @@ std::string Record(char a, char b, char c, std::int32_t weight) {
 // A file as another program might write it: any banner, optional closing banner.
 std::string DictionaryBytes(const std::string& banner, const std::string& records,
                             std::int32_t count, bool closing = true) {
-  std::string bytes = Int32Bytes(static_cast<std::int32_t>(banner.size())) + banner +
-                      Int32Bytes(count) + records;
+  std::string bytes =
+      Int32Bytes(static_cast<std::int32_t>(banner.size())) + banner + Int32Bytes(count) + records;
   if (closing) bytes += Int32Bytes(static_cast<std::int32_t>(banner.size())) + banner;
   return bytes;
 }
@@ -97,9 +97,8 @@ TEST_F(DictionaryFileTest, LoadingMergesWithWhatIsThere) {
   d.AddTrigram('Z', 'Z', 'Z', false);
   ASSERT_EQ(ReadDictionaryFile(path, d, false), ReadOutcome::Loaded);
   ASSERT_EQ(ReadDictionaryFile(path, d, false), ReadOutcome::Loaded);
-  EXPECT_EQ(Entries(d), (std::vector<Entry>{{{'Z', 'Z', 'Z'}, 1},
-                                            {{'A', 'B', 'C'}, 4},
-                                            {{'B', 'C', 0}, 6}}));
+  EXPECT_EQ(Entries(d),
+            (std::vector<Entry>{{{'Z', 'Z', 'Z'}, 1}, {{'A', 'B', 'C'}, 4}, {{'B', 'C', 0}, 6}}));
 }
 
 // Banners of any length and content, with or without the closing copy, load alike.
@@ -150,8 +149,7 @@ TEST_F(DictionaryFileTest, MalformedFilesAreRefusedWhole) {
     WriteBytes(dir.File("bad.VMDic"), bytes);
     TDictionary& d = Fresh();
     d.AddTrigram('Q', 'Q', 'Q', false);
-    EXPECT_EQ(ReadDictionaryFile(dir.File("bad.VMDic"), d, false), ReadOutcome::Malformed)
-        << name;
+    EXPECT_EQ(ReadDictionaryFile(dir.File("bad.VMDic"), d, false), ReadOutcome::Malformed) << name;
     EXPECT_EQ(Entries(d), (std::vector<Entry>{{{'Q', 'Q', 'Q'}, 1}})) << name;
   }
 }

@@ -61,8 +61,8 @@ TEST(Differential, RandomTrigramsAndWeightsInBothModes) {
       const auto c2 = static_cast<std::uint8_t>(alphabet[pick(engine)]);
       const auto c3 = static_cast<std::uint8_t>(alphabet[pick(engine)]);
       const bool flag = english(engine);
-      const std::int32_t n = extreme(engine) ? (weight(engine) > 3 ? INT32_MAX : INT32_MIN)
-                                             : weight(engine);
+      const std::int32_t n =
+          extreme(engine) ? (weight(engine) > 3 ? INT32_MAX : INT32_MIN) : weight(engine);
       ASSERT_EQ(d->MergeTrigram(c1, c2, c3, n, flag), o.MergeTrigram(c1, c2, c3, n, flag));
       ASSERT_EQ(d->AddTrigram(c3, c1, c2, flag), o.AddTrigram(c3, c1, c2, flag));
     }

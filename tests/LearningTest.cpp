@@ -27,7 +27,8 @@ struct Recorded {
 
 std::vector<Trigram> Entries(const TDictionary& d) {
   std::vector<Trigram> entries;
-  for (std::int32_t i = 0; i < d.Count(); ++i) entries.push_back({d.First(i), d.Second(i), d.Third(i)});
+  for (std::int32_t i = 0; i < d.Count(); ++i)
+    entries.push_back({d.First(i), d.Second(i), d.Third(i)});
   return entries;
 }
 
@@ -76,7 +77,8 @@ TEST_F(LearningTest, Utf8BytesCountOnlyInNormalMode) {
   EXPECT_EQ(Entries(d), (std::vector<Trigram>{{'C', 'A', 'F'}}));
   d.Clear();
   EXPECT_EQ(Learn("caf\xC3\xA9", false), LearnOutcome::Learned);
-  EXPECT_EQ(Entries(d), (std::vector<Trigram>{{'C', 'A', 'F'}, {'A', 'F', 0xC3}, {'F', 0xC3, 0xA9}}));
+  EXPECT_EQ(Entries(d),
+            (std::vector<Trigram>{{'C', 'A', 'F'}, {'A', 'F', 0xC3}, {'F', 0xC3, 0xA9}}));
 }
 
 TEST_F(LearningTest, EnglishOnlyDigitsAndStopsAddNothingYetComplete) {

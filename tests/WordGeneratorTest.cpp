@@ -61,9 +61,8 @@ TEST_F(WordGeneratorTest, SameSecondGivesTheSameList) {
 
 TEST_F(WordGeneratorTest, ProgressPrecedesEachWord) {
   std::vector<std::string> events;
-  const GenerateProgress progress{
-      [&](std::int32_t i) { events.push_back(std::to_string(i)); },
-      [&](const std::string& word) { events.push_back(word); }};
+  const GenerateProgress progress{[&](std::int32_t i) { events.push_back(std::to_string(i)); },
+                                  [&](const std::string& word) { events.push_back(word); }};
   GenerateWords(d, 2, 7, 0, progress);
   EXPECT_EQ(events, (std::vector<std::string>{"1", "BCD", "2", "ABCD"}));
 }

@@ -33,8 +33,7 @@ int RunGenerate(const GenerateOptions& options) {
   }
 
   const std::uint32_t clock = options.ClockGiven ? options.Clock : ClockSeconds();
-  const GenerateResult result =
-      GenerateWords(*dictionary, options.Count, options.Length, clock);
+  const GenerateResult result = GenerateWords(*dictionary, options.Count, options.Length, clock);
   if (result.Outcome != GenerateOutcome::Generated) return Fail({}, MessageFor(result.Outcome));
 
   // Words are raw bytes as stored, so they are written unchanged.
@@ -55,8 +54,7 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
   command->add_flag("--english", options->EnglishOnly, "Use English symbols only when loading");
   command->add_option("--count", options->Count, "Number of words")->capture_default_str();
   command->add_option("--length", options->Length, "Maximal word length")->capture_default_str();
-  command->add_option("--clock", options->Clock,
-                      "Seed: whole seconds since 1970 (default: now)");
+  command->add_option("--clock", options->Clock, "Seed: whole seconds since 1970 (default: now)");
   command->add_option("DICT", options->Dictionaries, "Dictionary files, loaded in order");
   command->callback([options, command, &exitCode] {
     options->ClockGiven = command->count("--clock") > 0;

@@ -7,8 +7,8 @@
 
 #include "Commands.h"
 #include "Dictionary.h"
-#include "DictionaryInput.h"
 #include "DictionaryFile.h"
+#include "DictionaryInput.h"
 #include "Failure.h"
 #include "Learning.h"
 #include "Messages.h"

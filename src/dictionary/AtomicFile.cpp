@@ -52,8 +52,8 @@ class TemporaryFile {
   // Created with mode 0666 so that the user's umask decides a new file's permissions.
   FileDescriptor Create() {
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string candidate = target_ + ".tmp-" + std::to_string(::getpid()) + "-" +
-                              std::to_string(attempt);
+      std::string candidate =
+          target_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
       FileDescriptor fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
       if (fd.IsOpen()) {
         path_ = std::move(candidate);
@@ -83,8 +83,7 @@ AtomicWriteResult WriteAtomically(const std::string& path, std::span<const std::
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists) {
     // Write bits are checked as well as access(), which always grants root.
-    const bool readOnly =
-        (existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
+    const bool readOnly = (existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
     if (!S_ISREG(existing.st_mode) || readOnly) return AtomicWriteResult::CannotCreate;
   }
 

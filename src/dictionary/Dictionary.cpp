@@ -39,24 +39,28 @@ struct TDictionary::Storage {
   std::array<std::uint8_t, Slots> First{};
   std::array<std::uint8_t, Slots> Second{};
   std::array<std::uint8_t, Slots> Third{};
-  std::array<std::int32_t, Slots> Weight{};
 
-  // Index slots: key 0 means empty, which no entry can have since First is never 0.
+  // The weight lives in the index slot, so counting a known trigram touches one cache line.
+  // Key 0 means empty, which no entry can have since First is never 0. Slots never move.
   struct IndexSlot {
     std::uint32_t Key;
-    std::int32_t Entry;
+    std::int32_t Weight;
   };
   std::array<IndexSlot, kIndexSize> Index{};
 
-  // Entries of one pair, chained in table order, with the pair's weight sum in 64 bits.
-  std::array<std::int32_t, Slots> NextInPair{};
+  // Per entry: its index slot and the next entry of the same pair, in table order.
+  struct PairLink {
+    std::uint32_t Slot;
+    std::int32_t Next;
+  };
+  std::array<PairLink, Slots> Links{};
   std::array<std::int32_t, kPairs> PairHead{};
   std::array<std::int32_t, kPairs> PairTail{};
+  // Kept in 64 bits: a pair has at most 256 entries of 32-bit weights.
   std::array<std::int64_t, kPairs> PairWeight{};
 
   void Reset() {
-    Weight.fill(0);
-    Index.fill(IndexSlot{0, kNone});
+    Index.fill(IndexSlot{0, 0});
     PairHead.fill(kNone);
     PairTail.fill(kNone);
     PairWeight.fill(0);
@@ -68,6 +72,8 @@ struct TDictionary::Storage {
     while (Index[slot].Key != 0 && Index[slot].Key != key) slot = (slot + 1) & (kIndexSize - 1);
     return Index[slot];
   }
+
+  std::int32_t WeightOf(std::int32_t entry) const { return Index[Links[entry].Slot].Weight; }
 };
 
 TDictionary::TDictionary() : storage_(std::make_unique<Storage>()) { storage_->Reset(); }
@@ -85,15 +91,48 @@ bool TDictionary::MergeTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3
   return trigram && AddNormalised(*trigram, n);
 }
 
+void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOnly,
+                             WindowStart& start) {
+  // Memory latency bounds the lookups, so the slot of a window a little ahead is fetched early.
+  constexpr std::size_t kPrefetchDistance = 16;
+  const CharacterValues& values = CharacterValuesFor(englishOnly);
+  Storage& s = *storage_;
+  std::uint8_t v1 = start.First;
+  std::uint8_t v2 = start.Second;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (at + kPrefetchDistance < bytes.size()) {
+      const std::size_t ahead = at + kPrefetchDistance;
+      const Trigram next{values[bytes[ahead - 2]], values[bytes[ahead - 1]], values[bytes[ahead]]};
+      __builtin_prefetch(&s.Index[HomeSlot(KeyOf(next))]);
+    }
+    const std::uint8_t v3 = values[bytes[at]];
+    if (v1 != 0 && v2 != 0 && (v3 != 0 || !englishOnly)) {
+      const std::uint32_t key = (std::uint32_t{v1} << 16) | (std::uint32_t{v2} << 8) | v3;
+      Storage::IndexSlot& slot = s.SlotFor(key);
+      if (slot.Key == key) {
+        if (slot.Weight != std::numeric_limits<std::int32_t>::max()) {
+          ++slot.Weight;
+          ++s.PairWeight[key >> 8];
+        }
+      } else {
+        AddNormalised({v1, v2, v3}, 1);
+      }
+    }
+    v1 = v2;
+    v2 = v3;
+  }
+  start = {v1, v2};
+}
+
 bool TDictionary::AddNormalised(const Trigram& trigram, std::int32_t amount) {
   Storage& s = *storage_;
   const std::uint32_t key = KeyOf(trigram);
-  const std::uint32_t pair = PairOf(trigram.First, trigram.Second);
   Storage::IndexSlot& slot = s.SlotFor(key);
+  const std::uint32_t pair = key >> 8;
   if (slot.Key == key) {
-    const std::int32_t old = s.Weight[slot.Entry];
-    s.Weight[slot.Entry] = SaturatingAdd(old, amount);
-    s.PairWeight[pair] += std::int64_t{s.Weight[slot.Entry]} - old;
+    const std::int32_t old = slot.Weight;
+    slot.Weight = SaturatingAdd(old, amount);
+    s.PairWeight[pair] += std::int64_t{slot.Weight} - old;
     return true;
   }
   if (count_ + 1 >= Slots) return false;
@@ -102,14 +141,12 @@ bool TDictionary::AddNormalised(const Trigram& trigram, std::int32_t amount) {
   s.First[entry] = trigram.First;
   s.Second[entry] = trigram.Second;
   s.Third[entry] = trigram.Third;
-  s.Weight[entry] = amount;
-  slot = {key, entry};
-
-  s.NextInPair[entry] = kNone;
+  slot = {key, amount};
+  s.Links[entry] = {static_cast<std::uint32_t>(&slot - s.Index.data()), kNone};
   if (s.PairTail[pair] == kNone) {
     s.PairHead[pair] = entry;
   } else {
-    s.NextInPair[s.PairTail[pair]] = entry;
+    s.Links[s.PairTail[pair]].Next = entry;
   }
   s.PairTail[pair] = entry;
   s.PairWeight[pair] += amount;
@@ -123,8 +160,8 @@ std::optional<std::int32_t> TDictionary::PickNext(std::uint8_t a, std::uint8_t b
   const std::uint32_t pair = PairOf(a, b);
   const std::int64_t r = random.RandomBelow(s.PairWeight[pair]);
   std::int64_t total = 0;
-  for (std::int32_t i = s.PairHead[pair]; i != kNone; i = s.NextInPair[i]) {
-    const std::int32_t weight = s.Weight[i];
+  for (std::int32_t i = s.PairHead[pair]; i != kNone; i = s.Links[i].Next) {
+    const std::int32_t weight = s.Index[s.Links[i].Slot].Weight;
     if (total <= r && r < total + weight) return i;
     total += weight;
   }
@@ -140,6 +177,6 @@ void TDictionary::Clear() {
 std::uint8_t TDictionary::First(std::int32_t i) const { return storage_->First[i]; }
 std::uint8_t TDictionary::Second(std::int32_t i) const { return storage_->Second[i]; }
 std::uint8_t TDictionary::Third(std::int32_t i) const { return storage_->Third[i]; }
-std::int32_t TDictionary::Weight(std::int32_t i) const { return storage_->Weight[i]; }
+std::int32_t TDictionary::Weight(std::int32_t i) const { return storage_->WeightOf(i); }
 
 }  // namespace velmoro

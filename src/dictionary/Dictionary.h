@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "RandomSource.h"
 #include "Trigram.h"
@@ -14,7 +15,7 @@ namespace velmoro {
 // Storage is fixed at construction (100,000 slots, of which at most 99,999 are used) and nothing is
 // allocated afterwards. Lookups do not scan the table: a triple is found through an
 // open-addressing index, and the entries that begin with one pair are chained in table order, so
-// every operation costs the same whatever Count is, with results identical to a linear scan.
+// no operation's cost grows with Count, and results are identical to a linear scan.
 class TDictionary {
  public:
   static constexpr std::int32_t Slots = 100000;
@@ -31,8 +32,15 @@ class TDictionary {
   bool MergeTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
                     bool englishOnly);
 
-  // Adds amount for a trigram that has already passed NormaliseTrigram.
-  bool AddNormalised(const Trigram& trigram, std::int32_t amount);
+  // The filtered values of the two bytes before a run of text (0 where the filter refuses).
+  struct WindowStart {
+    std::uint8_t First = 0;
+    std::uint8_t Second = 0;
+  };
+  // AddTrigram for every window that ends in bytes, in order, continuing from start, which is
+  // then moved on to the last two bytes. This is learning's hot loop, kept here so that the
+  // lookups stay inline.
+  void AddWindows(std::span<const std::uint8_t> bytes, bool englishOnly, WindowStart& start);
 
   // A weighted choice among the entries that begin with (a, b), or none. Takes one draw when the
   // pair's weight sum is not 0, none otherwise.
@@ -51,6 +59,9 @@ class TDictionary {
 
  private:
   struct Storage;
+
+  // Adds amount for a trigram that has already passed NormaliseTrigram.
+  bool AddNormalised(const Trigram& trigram, std::int32_t amount);
 
   std::unique_ptr<Storage> storage_;
   std::int32_t count_ = 0;

@@ -23,7 +23,8 @@ constexpr std::int64_t kRecordsPerBlock = 8192;
 
 void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(bits >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(bits >> shift));
 }
 
 std::int32_t Int32At(const std::uint8_t* bytes) {

@@ -25,7 +25,8 @@ enum class ReadOutcome {
 };
 
 // Layout (integers signed 32-bit little-endian): banner length L, L banner bytes, entry count N,
-// N records of First, Second, Third and a 4-byte Weight in table order, then L and the banner again.
+// N records of First, Second, Third and a 4-byte Weight in table order, then L and the banner
+// again.
 //
 // The file is written beside the target and renamed over it once complete and synced, so a failed
 // save never destroys the previous file; an existing file keeps its permissions.

@@ -26,6 +26,21 @@ void Report(const std::function<void(std::int64_t)>& callback, std::int64_t valu
   if (callback) callback(value);
 }
 
+// Positions go out once per block and once at the end, never the same one twice in a row.
+class PositionReporter {
+ public:
+  explicit PositionReporter(const LearnProgress& progress) : progress_(progress) {}
+  void operator()(std::int64_t position) {
+    if (position == last_) return;
+    last_ = position;
+    Report(progress_.SetPosition, position);
+  }
+
+ private:
+  const LearnProgress& progress_;
+  std::int64_t last_ = -1;
+};
+
 }  // namespace
 
 LearnOutcome LearnTextFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
@@ -40,39 +55,34 @@ LearnOutcome LearnTextFile(const std::string& path, TDictionary& dictionary, boo
   if (::fstat(file.Get(), &opened) != 0 || S_ISDIR(opened.st_mode)) return LearnOutcome::CannotOpen;
   if (size < 3) return LearnOutcome::Learned;
 
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::int64_t>(size, kBlockSize)));
-  const CharacterValues& values = CharacterValuesFor(englishOnly);
-  std::uint8_t v1 = 0;  // filtered values of the window's first two cells
-  std::uint8_t v2 = 0;
+  std::vector<std::uint8_t> buffer(
+      static_cast<std::size_t>(std::min<std::int64_t>(size, kBlockSize)));
+  TDictionary::WindowStart window;
+  PositionReporter reportPosition(progress);
   std::int64_t consumed = 0;  // bytes of the file taken into windows so far
   while (consumed < size) {
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(size - consumed, kBlockSize));
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::int64_t>(size - consumed, kBlockSize));
     const ssize_t got = ReadSome(file.Get(), buffer.data(), wanted);
     if (got < 0) return LearnOutcome::ReadFailed;
     if (got == 0) break;  // the file shrank: stop where its data ends
 
-    std::size_t at = 0;
-    while (consumed < 2 && at < static_cast<std::size_t>(got)) {  // fill the first two cells
-      v1 = v2;
-      v2 = values[buffer[at++]];
-      ++consumed;
+    std::span<const std::uint8_t> block(buffer.data(), static_cast<std::size_t>(got));
+    if (consumed < 3) {  // the first two bytes open the window; the third completes it
+      const std::size_t opening = std::min<std::size_t>(block.size(), 3 - consumed);
+      dictionary.AddWindows(block.first(opening), englishOnly, window);
+      consumed += static_cast<std::int64_t>(opening);
+      block = block.subspan(opening);
+      if (consumed < 3) continue;
+      Report(progress.SetMaximum, size - 3);
     }
-    if (consumed >= 3 && at < static_cast<std::size_t>(got)) {
-      // The window ending at byte `consumed` is step consumed - 3 of the walk.
-      Report(progress.SetPosition, consumed - 3);
-    }
-    // The filter's values are carried along the window, so each byte is classed once.
-    for (; at < static_cast<std::size_t>(got); ++at) {
-      const std::uint8_t v3 = values[buffer[at]];
-      if (v1 != 0 && v2 != 0 && (v3 != 0 || !englishOnly)) {
-        dictionary.AddNormalised({v1, v2, v3}, 1);
-      }
-      v1 = v2;
-      v2 = v3;
-      if (++consumed == 3) Report(progress.SetMaximum, size - 3);
-    }
+    if (block.empty()) continue;
+    // The window ending at byte `consumed` is step consumed - 3 of the walk.
+    reportPosition(consumed - 3);
+    dictionary.AddWindows(block, englishOnly, window);
+    consumed += static_cast<std::int64_t>(block.size());
   }
-  if (consumed >= 4) Report(progress.SetPosition, consumed - 4);
+  if (consumed >= 4) reportPosition(consumed - 4);
   return LearnOutcome::Learned;
 }
 

@@ -27,8 +27,8 @@ struct GenerateResult {
 };
 
 struct GenerateProgress {
-  std::function<void(std::int32_t)> Report;             // i + 1, before word i is made
-  std::function<void(const std::string&)> WordMade;     // each word, right after it is made
+  std::function<void(std::int32_t)> Report;          // i + 1, before word i is made
+  std::function<void(const std::string&)> WordMade;  // each word, right after it is made
 };
 
 // A run of count words seeded from the given clock second, so the same dictionary, count, length

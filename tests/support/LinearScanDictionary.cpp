@@ -27,10 +27,9 @@ bool LinearScanDictionary::Insert(std::uint32_t key, std::int32_t amount) {
   const auto found = std::find(keys_.begin(), keys_.end(), key);
   if (found != keys_.end()) {
     std::int32_t& weight = weights_[found - keys_.begin()];
-    weight = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(std::int64_t{weight} + amount,
-                                 std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
+    weight = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::int64_t{weight} + amount, std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max()));
     return true;
   }
   if (Count() + 1 >= MaxEntries + 1) return false;
@@ -71,7 +70,8 @@ std::vector<std::string> GenerateWords(const LinearScanDictionary& dictionary, s
     do {
       k = static_cast<std::int32_t>(random.RandomBelow(dictionary.Count()));
     } while (dictionary.Third(k) == 0);
-    std::string word{static_cast<char>(dictionary.First(k)), static_cast<char>(dictionary.Second(k)),
+    std::string word{static_cast<char>(dictionary.First(k)),
+                     static_cast<char>(dictionary.Second(k)),
                      static_cast<char>(dictionary.Third(k))};
     for (std::int32_t j = 3; j < maxLength; ++j) {
       const auto next = dictionary.PickNext(static_cast<std::uint8_t>(word[word.size() - 2]),

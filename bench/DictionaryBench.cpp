@@ -1,0 +1,132 @@
+// Learning, loading and generating on a full table, for the indexed dictionary and for the plain
+// linear-scan oracle. The oracle runs on smaller inputs; compare rates, not times.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "DictionaryFile.h"
+#include "Learning.h"
+#include "LinearScanDictionary.h"
+#include "SyntheticText.h"
+#include "TempDir.h"
+#include "WordGenerator.h"
+
+namespace velmoro {
+namespace {
+
+constexpr std::size_t kLargeText = 50 << 20;
+constexpr std::size_t kOracleText = 1 << 20;
+
+struct Corpus {
+  testing::TempDir Dir;
+  std::string Text = testing::ZipfText(kLargeText, 2026);
+  std::string TextPath = Dir.File("corpus.txt");
+  std::string UniformTextPath = Dir.File("uniform.txt");
+  std::string DictionaryPath = Dir.File("full.VMDic");
+  std::unique_ptr<TDictionary> Full = std::make_unique<TDictionary>();
+
+  Corpus() {
+    testing::WriteBytes(TextPath, Text);
+    testing::WriteBytes(UniformTextPath, testing::SyntheticText(kLargeText, 2026));
+    LearnTextFile(TextPath, *Full, false);
+    WriteDictionaryFile(DictionaryPath, *Full);
+  }
+};
+
+const Corpus& SharedCorpus() {
+  static const Corpus corpus;
+  return corpus;
+}
+
+void BM_LearnFullTable(benchmark::State& state) {
+  const Corpus& corpus = SharedCorpus();
+  auto dictionary = std::make_unique<TDictionary>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    dictionary->Clear();
+    state.ResumeTiming();
+    LearnTextFile(corpus.TextPath, *dictionary, false);
+  }
+  state.counters["entries"] = dictionary->Count();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLargeText));
+}
+BENCHMARK(BM_LearnFullTable)->Unit(benchmark::kMillisecond);
+
+// The worst case: characters drawn uniformly, so every lookup misses the caches and every branch
+// is a coin toss.
+void BM_LearnFullTableUniformText(benchmark::State& state) {
+  const Corpus& corpus = SharedCorpus();
+  auto dictionary = std::make_unique<TDictionary>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    dictionary->Clear();
+    state.ResumeTiming();
+    LearnTextFile(corpus.UniformTextPath, *dictionary, false);
+  }
+  state.counters["entries"] = dictionary->Count();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLargeText));
+}
+BENCHMARK(BM_LearnFullTableUniformText)->Unit(benchmark::kMillisecond);
+
+void BM_OracleLearnFullTable(benchmark::State& state) {
+  const std::span<const std::uint8_t> text(
+      reinterpret_cast<const std::uint8_t*>(SharedCorpus().Text.data()), kOracleText);
+  for (auto _ : state) {
+    oracle::LinearScanDictionary dictionary;
+    dictionary.Learn(text, false);
+    benchmark::DoNotOptimize(dictionary.Count());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kOracleText));
+}
+BENCHMARK(BM_OracleLearnFullTable)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LoadFullFile(benchmark::State& state) {
+  const Corpus& corpus = SharedCorpus();
+  auto dictionary = std::make_unique<TDictionary>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    dictionary->Clear();
+    state.ResumeTiming();
+    ReadDictionaryFile(corpus.DictionaryPath, *dictionary, false);
+  }
+  state.counters["entries"] = dictionary->Count();
+}
+BENCHMARK(BM_LoadFullFile)->Unit(benchmark::kMillisecond);
+
+void BM_OracleLoadFullFile(benchmark::State& state) {
+  const TDictionary& full = *SharedCorpus().Full;
+  for (auto _ : state) {
+    oracle::LinearScanDictionary dictionary;
+    for (std::int32_t i = 0; i < full.Count(); ++i) {
+      dictionary.MergeTrigram(full.First(i), full.Second(i), full.Third(i), full.Weight(i), false);
+    }
+    benchmark::DoNotOptimize(dictionary.Count());
+  }
+}
+BENCHMARK(BM_OracleLoadFullFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Generate100kWordsOfLength12(benchmark::State& state) {
+  const TDictionary& full = *SharedCorpus().Full;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GenerateWords(full, 100000, 12, 1700000000).Words.size());
+  }
+}
+BENCHMARK(BM_Generate100kWordsOfLength12)->Unit(benchmark::kMillisecond);
+
+// 1,000 words; multiply by 100 to compare with the run above.
+void BM_OracleGenerate1kWordsOfLength12(benchmark::State& state) {
+  oracle::LinearScanDictionary dictionary;
+  const TDictionary& full = *SharedCorpus().Full;
+  for (std::int32_t i = 0; i < full.Count(); ++i) {
+    dictionary.MergeTrigram(full.First(i), full.Second(i), full.Third(i), full.Weight(i), false);
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(oracle::GenerateWords(dictionary, 1000, 12, 1700000000).size());
+  }
+}
+BENCHMARK(BM_OracleGenerate1kWordsOfLength12)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace velmoro
+
+BENCHMARK_MAIN();
