@@ -1,0 +1,342 @@
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include "DictionaryFile.h"
+#include "Learning.h"
+#include "Messages.h"
+#include "PasswordStore.h"
+#include "ProgressBarDriver.h"
+#include "SettingsStore.h"
+#include "WordGenerator.h"
+#include "ui_Unit1.h"
+
+namespace {
+
+// Placeholder until Velmoro has a home page of its own: the reserved .invalid domain never
+// resolves, so nothing unexpected opens.
+const QUrl kMakerWebPage(QStringLiteral("https://velmoro.invalid/"));
+
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Paths and words are 8-bit strings; paths go through the system's file-name encoding.
+std::string PathOf(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+
+// A word in UTF-8 shows as such; any other bytes show one character a byte.
+QString WordText(const std::string& word) {
+  const QByteArray bytes = QByteArray::fromStdString(word);
+  const QString utf8 = QString::fromUtf8(bytes);
+  return utf8.toUtf8() == bytes ? utf8 : QString::fromLatin1(bytes);
+}
+
+// The window's layout is fixed in pixels, made for a font of 11 pixels. The platform's UI font
+// takes the largest size up to that at which every caption fits its control whole.
+void FitFontToCaptions(QWidget& window) {
+  constexpr int kLargestPixelSize = 11;
+  constexpr int kSmallestPixelSize = 7;
+  constexpr int kButtonPadding = 6;
+  constexpr int kCheckIndicator = 20;
+  QFont font = window.font();
+  for (int size = kLargestPixelSize; size >= kSmallestPixelSize; --size) {
+    font.setPixelSize(size);
+    window.setFont(font);
+    bool fits = true;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+      for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+        fits = fits && label->fontMetrics().horizontalAdvance(line) <= label->width();
+      }
+    }
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+      const int room =
+          button->width() -
+          (qobject_cast<const QCheckBox*>(button) != nullptr ? kCheckIndicator : kButtonPadding);
+      fits = fits && button->fontMetrics().horizontalAdvance(button->text()) <= room;
+    }
+    if (fits) return;
+  }
+}
+
+}  // namespace
+
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
+  return message;
+}
+
+TForm1::TForm1(std::unique_ptr<UserInteraction> interaction, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), interaction_(std::move(interaction)) {
+  ui_->setupUi(this);
+  FitFontToCaptions(*this);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(size());
+
+  const auto handler = [this](void (TForm1::*method)()) {
+    return [this, method] { Guarded([this, method] { (this->*method)(); }); };
+  };
+  connect(ui_->SpeedButton1, &QPushButton::clicked, this, handler(&TForm1::SpeedButton1Click));
+  connect(ui_->SpeedButton2, &QPushButton::clicked, this, handler(&TForm1::SpeedButton2Click));
+  connect(ui_->SpeedButton3, &QPushButton::clicked, this, handler(&TForm1::SpeedButton3Click));
+  connect(ui_->SpeedButton4, &QPushButton::clicked, this, handler(&TForm1::SpeedButton4Click));
+  connect(ui_->SpeedButton5, &QPushButton::clicked, this, handler(&TForm1::SpeedButton5Click));
+  connect(ui_->SpeedButton6, &QPushButton::clicked, this, handler(&TForm1::SpeedButton6Click));
+  connect(ui_->SpeedButton7, &QPushButton::clicked, this, handler(&TForm1::SpeedButton7Click));
+  connect(ui_->ComboBox1, &QComboBox::currentIndexChanged, this, handler(&TForm1::ComboBox1Change));
+  connect(ui_->Edit1, &QLineEdit::textChanged, this, handler(&TForm1::Edit1Change));
+  connect(ui_->Edit2, &QLineEdit::textChanged, this, handler(&TForm1::Edit2Change));
+  connect(ui_->Edit3, &QLineEdit::textChanged, this, handler(&TForm1::Edit3Change));
+  connect(ui_->CSpinEdit3, &TCSpinEdit::Change, this, handler(&TForm1::Edit4Change));
+  connect(ui_->ListBox1, &QListWidget::itemSelectionChanged, this, handler(&TForm1::ListBox1Click));
+  ui_->Label3->installEventFilter(this);
+  ui_->Label4->installEventFilter(this);
+  ui_->ListBox1->installEventFilter(this);
+
+  Guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+  Guarded([this] { FormDestroy(); });
+}
+
+template <typename Handler>
+void TForm1::Guarded(Handler handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  } catch (...) {
+    ShowErrorBox({});
+  }
+}
+
+void TForm1::ShowErrorBox(const std::string& message) {
+  // The box itself must not let a second failure escape into the event loop.
+  try {
+    interaction_->ShowError(ErrorBoxText(message));
+  } catch (...) {
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const bool isLabel = watched == ui_->Label3 || watched == ui_->Label4;
+  if (isLabel && event->type() == QEvent::MouseButtonRelease) {
+    Guarded([this] { Label4Click(); });
+  } else if (watched == ui_->Label4 && event->type() == QEvent::Enter) {
+    Guarded([this] { Label4MouseEnter(); });
+  } else if (watched == ui_->Label4 && event->type() == QEvent::Leave) {
+    Guarded([this] { Label4MouseLeave(); });
+  } else if (watched == ui_->ListBox1 && event->type() == QEvent::KeyRelease) {
+    Guarded([this] { ListBox1KeyUp(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (centred_ || screen() == nullptr) return;
+  centred_ = true;
+  move(screen()->availableGeometry().center() - rect().center());
+}
+
+void TForm1::FormCreate() {
+  {
+    const QSignalBlocker quiet(ui_->ComboBox1);
+    ui_->ComboBox1->setCurrentIndex(0);
+  }
+  {
+    // A value not stored yet keeps the field's own default.
+    const SettingsStore store;
+    if (const auto host = store.ReadString("Host")) ui_->Edit1->setText(*host);
+    if (const auto port = store.ReadInteger("Port")) ui_->CSpinEdit3->setValue(*port);
+    if (const auto user = store.ReadString("User")) ui_->Edit2->setText(*user);
+    if (const auto password = PasswordStore::Read()) ui_->Edit3->setText(*password);
+    if (const auto socks = store.ReadInteger("Socks")) {
+      const QSignalBlocker quiet(ui_->ComboBox1);
+      ui_->ComboBox1->setCurrentIndex(*socks >= 0 && *socks < ui_->ComboBox1->count() ? *socks
+                                                                                      : -1);
+    }
+  }
+  ComboBox1Change();
+  Edit1Change();
+  Edit2Change();
+  Edit3Change();
+  Edit4Change();
+}
+
+void TForm1::FormDestroy() {
+  SettingsStore store;
+  store.WriteString("Host", ui_->Edit1->text());
+  store.WriteInteger("Port", ui_->CSpinEdit3->Value());
+  store.WriteString("User", ui_->Edit2->text());
+  PasswordStore::Write(ui_->Edit3->text());
+  store.WriteInteger("Socks", ui_->ComboBox1->currentIndex());
+  store.Commit();
+}
+
+void TForm1::SetDictionaryCommands(bool available) {
+  ui_->SpeedButton2->setEnabled(available);
+  ui_->SpeedButton3->setEnabled(available);
+  ui_->SpeedButton7->setEnabled(available);
+}
+
+void TForm1::SetProxyFieldsEnabled(bool enabled) {
+  for (QWidget* field :
+       {static_cast<QWidget*>(ui_->Label8), static_cast<QWidget*>(ui_->Edit1),
+        static_cast<QWidget*>(ui_->Label11), static_cast<QWidget*>(ui_->CSpinEdit3),
+        static_cast<QWidget*>(ui_->Label9), static_cast<QWidget*>(ui_->Edit2),
+        static_cast<QWidget*>(ui_->Label10), static_cast<QWidget*>(ui_->Edit3)}) {
+    field->setEnabled(enabled);
+  }
+}
+
+// "Load"
+void TForm1::SpeedButton1Click() {
+  const auto chosen = interaction_->ChooseFileToOpen(
+      {QStringLiteral("Dictionaries (*.VMDic)"), QStringLiteral("VMDic"), openDialogFileName_});
+  if (!chosen) return;
+  openDialogFileName_ = *chosen;
+  const std::string path = PathOf(*chosen);
+  const velmoro::ReadOutcome read =
+      velmoro::ReadDictionaryFile(path, dictionary_, ui_->CheckBox1->isChecked());
+  if (read != velmoro::ReadOutcome::Loaded) {
+    interaction_->ShowMessage(std::string(velmoro::MessageFor(read)));
+    return;
+  }
+  SetDictionaryCommands(true);
+  dictFileName_ = path;
+}
+
+// "Save"
+void TForm1::SpeedButton2Click() {
+  if (dictionary_.Count() == 0) {
+    interaction_->ShowMessage(std::string(velmoro::kDictionaryEmpty));
+    return;
+  }
+  if (dictFileName_.empty()) {
+    SpeedButton3Click();
+    return;
+  }
+  const velmoro::WriteOutcome written = velmoro::WriteDictionaryFile(dictFileName_, dictionary_);
+  if (written != velmoro::WriteOutcome::Written) {
+    interaction_->ShowMessage(std::string(velmoro::MessageFor(written)));
+  }
+}
+
+// "Save as..."
+void TForm1::SpeedButton3Click() {
+  const auto chosen = interaction_->ChooseFileToSave(
+      {QStringLiteral("Dictionaryes (*.VMDic)"), QStringLiteral("VMDic"), saveDialogFileName_});
+  if (!chosen) return;
+  saveDialogFileName_ = *chosen;
+  dictFileName_ = PathOf(*chosen);
+  ui_->SpeedButton2->setEnabled(true);
+  SpeedButton2Click();
+}
+
+// "Clear"
+void TForm1::SpeedButton4Click() {
+  dictionary_.Clear();
+  SetDictionaryCommands(false);
+  dictFileName_.clear();
+  textFileName_.clear();
+}
+
+// "Learn..."
+void TForm1::SpeedButton5Click() {
+  const auto chosen = interaction_->ChooseFileToOpen(
+      {QStringLiteral("All Files (*)"), QString(), openDialogFileName_});
+  if (!chosen) return;
+  openDialogFileName_ = *chosen;
+  textFileName_ = PathOf(*chosen);
+  LearnFile();
+}
+
+void TForm1::LearnFile() {
+  const BusyCursor busy;
+  ProgressBarDriver progress(*ui_->ProgressBar1);
+  const velmoro::LearnOutcome learned =
+      velmoro::LearnTextFile(textFileName_, dictionary_, ui_->CheckBox1->isChecked(),
+                             {[&](std::int64_t maximum) { progress.SetMaximum(maximum); },
+                              [&](std::int64_t position) { progress.SetPosition(position); }});
+  if (learned != velmoro::LearnOutcome::Learned) {
+    interaction_->ShowMessage(std::string(velmoro::MessageFor(learned)));
+    return;
+  }
+  SetDictionaryCommands(true);
+}
+
+// "Close"
+void TForm1::SpeedButton6Click() { close(); }
+
+// "Generate!"
+void TForm1::SpeedButton7Click() {
+  ui_->ListBox1->clear();
+  const int count = ui_->CSpinEdit1->Value();
+  if (count < 0) return;  // no words, like a count of 0
+  ProgressBarDriver progress(*ui_->ProgressBar2);
+  progress.SetMaximum(count);
+  const int maxLength = ui_->CSpinEdit2->Value();
+
+  const BusyCursor busy;
+  const velmoro::GenerateResult result = velmoro::GenerateWords(
+      dictionary_, count, maxLength, velmoro::ClockSeconds(),
+      {[&](std::int32_t made) { progress.SetPosition(made); },
+       [&](const std::string& word) { ui_->ListBox1->addItem(WordText(word)); }});
+  if (result.Outcome != velmoro::GenerateOutcome::Generated) {
+    interaction_->ShowMessage(std::string(velmoro::MessageFor(result.Outcome)));
+  }
+}
+
+void TForm1::Label4Click() { interaction_->OpenWebPage(kMakerWebPage); }
+
+void TForm1::Label4MouseEnter() {
+  QFont font = ui_->Label4->font();
+  font.setUnderline(true);
+  ui_->Label4->setFont(font);
+}
+
+void TForm1::Label4MouseLeave() {
+  QFont font = ui_->Label4->font();
+  font.setUnderline(false);
+  ui_->Label4->setFont(font);
+}
+
+void TForm1::ComboBox1Change() {
+  const int index = ui_->ComboBox1->currentIndex();
+  SetProxyFieldsEnabled(index != 0);
+  if (index >= 0 && index <= 3) {
+    idWhois1_.SocksInfo.Version = static_cast<velmoro::TSocksVersion>(index);
+  }
+}
+
+void TForm1::Edit1Change() { idWhois1_.SocksInfo.Host = ui_->Edit1->text().toStdString(); }
+
+void TForm1::Edit2Change() { idWhois1_.SocksInfo.UserID = ui_->Edit2->text().toStdString(); }
+
+void TForm1::Edit3Change() { idWhois1_.SocksInfo.Password = ui_->Edit3->text().toStdString(); }
+
+void TForm1::Edit4Change() { idWhois1_.SocksInfo.Port = ui_->CSpinEdit3->Value(); }
+
+void TForm1::ListBox1Click() {
+  const QList<QListWidgetItem*> selected = ui_->ListBox1->selectedItems();
+  if (selected.isEmpty()) {
+    ui_->SpeedButton8->setEnabled(false);
+    return;
+  }
+  ui_->Edit4->setText(selected.constFirst()->text() + QStringLiteral(".com"));
+  ui_->SpeedButton8->setEnabled(true);
+}
+
+void TForm1::ListBox1KeyUp() { ListBox1Click(); }

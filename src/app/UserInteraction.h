@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <optional>
+#include <string>
+
+// What the window asks of the person in front of it: file dialogs, message boxes and the browser.
+// The window talks only to this interface, so tests can answer in place of the person.
+class UserInteraction {
+ public:
+  struct FileDialogRequest {
+    QString Filter;         // e.g. "Dictionaries (*.VMDic)"
+    QString DefaultSuffix;  // added to a typed name without extension; empty for none
+    QString FileName;       // the dialog opens on this name
+  };
+
+  virtual ~UserInteraction() = default;
+  // The chosen path, or nothing when the dialog was cancelled.
+  virtual std::optional<QString> ChooseFileToOpen(const FileDialogRequest& request) = 0;
+  virtual std::optional<QString> ChooseFileToSave(const FileDialogRequest& request) = 0;
+  // The plain message box: caption "Velmoro", the text, OK, no icon.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The error box: caption "Velmoro", the stop icon, OK.
+  virtual void ShowError(const std::string& text) = 0;
+  virtual void OpenWebPage(const QUrl& address) = 0;
+};
+
+// The real thing: Qt's dialogs and message boxes, and the desktop's default browser.
+class QtUserInteraction : public UserInteraction {
+ public:
+  std::optional<QString> ChooseFileToOpen(const FileDialogRequest& request) override;
+  std::optional<QString> ChooseFileToSave(const FileDialogRequest& request) override;
+  void ShowMessage(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  void OpenWebPage(const QUrl& address) override;
+};

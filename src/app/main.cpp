@@ -1,0 +1,20 @@
+#include <QApplication>
+#include <exception>
+
+#include "Unit1.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Velmoro"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Velmoro"));
+  try {
+    TForm1 form;
+    form.show();
+    return QApplication::exec();
+  } catch (const std::exception& error) {
+    QtUserInteraction().ShowError(ErrorBoxText(error.what()));
+  } catch (...) {
+    QtUserInteraction().ShowError({});
+  }
+  return 0;
+}

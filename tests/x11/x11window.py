@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""Finds a top-level X11 window by title, closes it as a window manager would, or saves a PNG of it.
+
+    x11window.py wait TITLE [SECONDS]      wait until a window titled TITLE is mapped
+    x11window.py close TITLE               send it WM_DELETE_WINDOW (the title bar's close box)
+    x11window.py screenshot TITLE OUT.png  save its pixels, with a small margin, as PNG
+"""
+import struct
+import sys
+import time
+import zlib
+
+from Xlib import X, display, protocol
+
+
+def find(d, title):
+    def walk(window):
+        try:
+            name = window.get_wm_name()
+            attributes = window.get_attributes()
+        except Exception:
+            return None
+        if name == title and attributes.map_state == X.IsViewable:
+            return window
+        for child in window.query_tree().children:
+            found = walk(child)
+            if found is not None:
+                return found
+        return None
+
+    return walk(d.screen().root)
+
+
+def wait(d, title, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        window = find(d, title)
+        if window is not None:
+            return window
+        time.sleep(0.1)
+    sys.exit(f"no window titled {title!r} within {seconds} s")
+
+
+def close(d, window):
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(
+        window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
+
+
+def write_png(path, width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    raw = b"".join(b"\x00" + row for row in rows)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        out.write(chunk(b"IEND", b""))
+
+
+def screenshot(d, window, path):
+    root = d.screen().root
+    geometry = window.get_geometry()
+    origin = window.translate_coords(root, 0, 0)
+    margin = 8
+    x = max(0, -origin.x - margin)
+    y = max(0, -origin.y - margin)
+    width = min(geometry.width + 2 * margin, d.screen().width_in_pixels - x)
+    height = min(geometry.height + 2 * margin, d.screen().height_in_pixels - y)
+    image = root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+    data = image.data
+    rows = []
+    for row in range(height):
+        line = data[row * width * 4:(row + 1) * width * 4]
+        rows.append(b"".join(bytes((line[i + 2], line[i + 1], line[i]))
+                             for i in range(0, len(line), 4)))
+    write_png(path, width, height, rows)
+
+
+def main():
+    command, title = sys.argv[1], sys.argv[2]
+    d = display.Display()
+    if command == "wait":
+        wait(d, title, float(sys.argv[3]) if len(sys.argv) > 3 else 20)
+    elif command == "close":
+        close(d, wait(d, title, 20))
+    elif command == "screenshot":
+        screenshot(d, wait(d, title, 20), sys.argv[3])
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
