@@ -15,6 +15,8 @@ int TCSpinEdit::ShownValue() const {
   return isInteger ? value : minValue_;
 }
 
+void TCSpinEdit::setText(const QString& text) { lineEdit()->setText(text); }
+
 int TCSpinEdit::Value() {
   bool isInteger = false;
   const int value = text().toInt(&isInteger);

@@ -22,6 +22,9 @@ class TCSpinEdit : public QAbstractSpinBox {
   void setMinValue(int value) { minValue_ = value; }
   void setMaxValue(int value) { maxValue_ = value; }
 
+  // The text as typed, unjudged, as if the person had typed it.
+  void setText(const QString& text);
+
   int Value();
   // Stores value clamped to the range.
   void setValue(int value);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "UserInteraction.h"
+
+// Answers the window's dialogs from a script and records every box it would have shown, so no
+// test ever waits on a modal box.
+class FakeInteraction : public UserInteraction {
+ public:
+  struct Log {
+    std::deque<std::optional<QString>> OpenAnswers;  // nullopt: the person cancels
+    std::deque<std::optional<QString>> SaveAnswers;
+    std::vector<FileDialogRequest> OpenRequests;
+    std::vector<FileDialogRequest> SaveRequests;
+    std::vector<std::string> Messages;
+    std::vector<std::string> Errors;
+    std::vector<QUrl> WebPages;
+  };
+
+  explicit FakeInteraction(Log& log) : log_(log) {}
+
+  std::optional<QString> ChooseFileToOpen(const FileDialogRequest& request) override {
+    log_.OpenRequests.push_back(request);
+    return Next(log_.OpenAnswers);
+  }
+  std::optional<QString> ChooseFileToSave(const FileDialogRequest& request) override {
+    log_.SaveRequests.push_back(request);
+    return Next(log_.SaveAnswers);
+  }
+  void ShowMessage(const std::string& text) override { log_.Messages.push_back(text); }
+  void ShowError(const std::string& text) override { log_.Errors.push_back(text); }
+  void OpenWebPage(const QUrl& address) override { log_.WebPages.push_back(address); }
+
+ private:
+  static std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
+  Log& log_;
+};

@@ -1,0 +1,135 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "WindowFixture.h"
+
+namespace {
+
+QString SettingsFileText() {
+  QFile file(WindowTest::Settings().fileName());
+  file.open(QIODevice::ReadOnly);
+  return QString::fromUtf8(file.readAll());
+}
+
+TEST_F(WindowTest, FirstStartKeepsTheDefaultsWithoutError) {
+  Open();
+  EXPECT_TRUE(log.Errors.empty());
+  EXPECT_EQ(ui().Edit1->text(), "127.0.0.1");
+  EXPECT_EQ(ui().CSpinEdit3->Value(), 1080);
+  EXPECT_EQ(ui().Edit2->text(), "");
+  EXPECT_EQ(ui().ComboBox1->currentIndex(), 0);
+  EXPECT_FALSE(ui().Edit1->isEnabled()) << "the connection type is applied";
+  EXPECT_EQ(form->IdWhois1().SocksInfo.Host, "127.0.0.1");
+  EXPECT_EQ(form->IdWhois1().SocksInfo.Port, 1080);
+  EXPECT_EQ(form->IdWhois1().SocksInfo.Version, velmoro::TSocksVersion::svNoSocks);
+}
+
+TEST_F(WindowTest, SettingsSurviveARestart) {
+  Open();
+  ui().ComboBox1->setCurrentIndex(3);
+  ui().Edit1->setText("proxy.example");
+  ui().CSpinEdit3->setText("70000");
+  ui().Edit2->setText("alice");
+  ui().Edit3->setText("secret");
+  CloseAndDestroy();
+
+  const QString stored = SettingsFileText();
+  EXPECT_TRUE(stored.contains("Host=proxy.example")) << stored.toStdString();
+  EXPECT_TRUE(stored.contains("Port=70000"));
+  EXPECT_TRUE(stored.contains("User=alice"));
+  EXPECT_TRUE(stored.contains("Socks=3"));
+  EXPECT_FALSE(stored.contains("secret")) << "the password never goes to the settings file";
+
+  Open();
+  EXPECT_TRUE(log.Errors.empty());
+  EXPECT_EQ(ui().Edit1->text(), "proxy.example");
+  EXPECT_EQ(ui().CSpinEdit3->Value(), 70000);
+  EXPECT_EQ(ui().Edit2->text(), "alice");
+  EXPECT_EQ(ui().ComboBox1->currentIndex(), 3);
+  EXPECT_TRUE(ui().Edit1->isEnabled());
+  const velmoro::SocksInfo& socks = form->IdWhois1().SocksInfo;
+  EXPECT_EQ(socks.Version, velmoro::TSocksVersion::svSocks5);
+  EXPECT_EQ(socks.Host, "proxy.example");
+  EXPECT_EQ(socks.Port, 70000);
+  EXPECT_EQ(socks.UserID, "alice");
+}
+
+TEST_F(WindowTest, EmptiedPortIsWrittenAsZero) {
+  Open();
+  ui().CSpinEdit3->setText("");
+  ui().Edit1->setText("");
+  CloseAndDestroy();
+  EXPECT_TRUE(SettingsFileText().contains("Port=0"));
+  Open();
+  EXPECT_EQ(ui().Edit1->text(), "") << "an empty host stays empty";
+}
+
+TEST_F(WindowTest, UnknownConnectionTypeLeavesNoSelectionAndIsWrittenBack) {
+  {
+    QSettings settings = Settings();
+    settings.setValue("Socks", 7);
+  }
+  Open();
+  EXPECT_EQ(ui().ComboBox1->currentIndex(), -1);
+  EXPECT_TRUE(ui().Edit1->isEnabled());
+  EXPECT_EQ(form->IdWhois1().SocksInfo.Version, velmoro::TSocksVersion::svNoSocks);
+  CloseAndDestroy();
+  EXPECT_TRUE(SettingsFileText().contains("Socks=-1"));
+}
+
+struct BadValue {
+  const char* Name;
+  QVariant Value;
+  const char* Error;
+};
+
+TEST_F(WindowTest, ValuesOfTheWrongKindStopTheReadingWithTheirText) {
+  const BadValue cases[] = {
+      {"Port", QString("many"), "Invalid data type for 'Port'"},
+      {"Port", QString("99999999999"), "Failed to get data for 'Port'"},
+      {"Host", QStringList{"a", "b"}, "Invalid data type for 'Host'"},
+      {"Socks", QStringList{"1", "2"}, "Invalid data type for 'Socks'"},
+  };
+  for (const BadValue& c : cases) {
+    ClearSettings();
+    {
+      QSettings settings = Settings();
+      settings.setValue("User", "bob");
+      settings.setValue(c.Name, c.Value);
+    }
+    log.Errors.clear();
+    Open();
+    EXPECT_EQ(log.Errors, (std::vector<std::string>{c.Error})) << c.Name;
+    form.reset();
+  }
+  // The window still opens; values after the failing one keep the form's defaults.
+  ClearSettings();
+  {
+    QSettings settings = Settings();
+    settings.setValue("Port", "many");
+    settings.setValue("User", "bob");
+  }
+  Open();
+  EXPECT_EQ(ui().Edit2->text(), "");
+  EXPECT_TRUE(ui().Edit1->isEnabled()) << "the connection type is not applied after a failure";
+}
+
+TEST_F(WindowTest, ReadOnlySettingsFileReportsTheFirstValue) {
+  Open();
+  CloseAndDestroy();
+  const QString path = Settings().fileName();
+  const std::string folder = QFileInfo(path).absolutePath().toStdString();
+  // Replacing the file needs a writable folder; a folder in its place makes saving fail for root
+  // as well.
+  QFile::remove(path);
+  QDir().mkpath(path);
+  Open();
+  log.Errors.clear();
+  CloseAndDestroy();
+  QDir(path).removeRecursively();
+  EXPECT_EQ(log.Errors, (std::vector<std::string>{"Failed to set data for 'Host'"}));
+  (void)folder;
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// The window tests run on Qt's offscreen platform with a settings folder of their own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("velmoro-window-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(home);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  const int status = RUN_ALL_TESTS();
+  std::filesystem::remove_all(home);
+  return status;
+}
