@@ -46,6 +46,9 @@ TEST_F(WindowTest, SettingsSurviveARestart) {
   EXPECT_EQ(ui().Edit1->text(), "proxy.example");
   EXPECT_EQ(ui().CSpinEdit3->Value(), 70000);
   EXPECT_EQ(ui().Edit2->text(), "alice");
+  // The password is kept by the keyring alone: without one it is not kept at all.
+  const bool keyring = std::getenv("VELMORO_TEST_KEYRING") != nullptr;
+  EXPECT_EQ(ui().Edit3->text(), keyring ? "secret" : "");
   EXPECT_EQ(ui().ComboBox1->currentIndex(), 3);
   EXPECT_TRUE(ui().Edit1->isEnabled());
   const velmoro::SocksInfo& socks = form->IdWhois1().SocksInfo;

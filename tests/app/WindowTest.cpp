@@ -267,6 +267,18 @@ TEST_F(WindowTest, LayoutMatchesTheFormDescription) {
     EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
   }
 
+  // Every caption is whole inside its control at the font the window chose.
+  for (const QLabel* label : form->findChildren<QLabel*>()) {
+    for (const QString& line : label->text().split('\n')) {
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width())
+          << label->objectName().toStdString();
+    }
+  }
+  for (const QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+    EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+        << button->objectName().toStdString();
+  }
+
   // The Tab order, starting from the check box.
   const std::vector<QWidget*> expected{
       ui().CheckBox1, ui().ListBox1, ui().CSpinEdit1, ui().CSpinEdit2, ui().ComboBox1,

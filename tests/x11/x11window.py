@@ -4,6 +4,7 @@
     x11window.py wait TITLE [SECONDS]      wait until a window titled TITLE is mapped
     x11window.py close TITLE               send it WM_DELETE_WINDOW (the title bar's close box)
     x11window.py screenshot TITLE OUT.png  save its pixels, with a small margin, as PNG
+    x11window.py size TITLE                print its client size as WIDTHxHEIGHT
 """
 import struct
 import sys
@@ -89,6 +90,9 @@ def main():
         wait(d, title, float(sys.argv[3]) if len(sys.argv) > 3 else 20)
     elif command == "close":
         close(d, wait(d, title, 20))
+    elif command == "size":
+        geometry = wait(d, title, 20).get_geometry()
+        print(f"{geometry.width}x{geometry.height}")
     elif command == "screenshot":
         screenshot(d, wait(d, title, 20), sys.argv[3])
     else:
