@@ -75,8 +75,12 @@ std::string ErrorBoxText(const std::string& message) {
   return message;
 }
 
-TForm1::TForm1(std::unique_ptr<UserInteraction> interaction, QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), interaction_(std::move(interaction)) {
+TForm1::TForm1(std::unique_ptr<UserInteraction> interaction, velmoro::WhoisClient whois,
+               QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::TForm1>()),
+      interaction_(std::move(interaction)),
+      idWhois1_(std::move(whois)) {
   ui_->setupUi(this);
   FitFontToCaptions(*this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -93,6 +97,7 @@ TForm1::TForm1(std::unique_ptr<UserInteraction> interaction, QWidget* parent)
   connect(ui_->SpeedButton5, &QPushButton::clicked, this, handler(&TForm1::SpeedButton5Click));
   connect(ui_->SpeedButton6, &QPushButton::clicked, this, handler(&TForm1::SpeedButton6Click));
   connect(ui_->SpeedButton7, &QPushButton::clicked, this, handler(&TForm1::SpeedButton7Click));
+  connect(ui_->SpeedButton8, &QPushButton::clicked, this, handler(&TForm1::SpeedButton8Click));
   connect(ui_->ComboBox1, &QComboBox::currentIndexChanged, this, handler(&TForm1::ComboBox1Change));
   connect(ui_->Edit1, &QLineEdit::textChanged, this, handler(&TForm1::Edit1Change));
   connect(ui_->Edit2, &QLineEdit::textChanged, this, handler(&TForm1::Edit2Change));
@@ -297,6 +302,17 @@ void TForm1::SpeedButton7Click() {
   if (result.Outcome != velmoro::GenerateOutcome::Generated) {
     interaction_->ShowMessage(std::string(velmoro::MessageFor(result.Outcome)));
   }
+}
+
+// "Who Is?": the domain field exactly as it stands; the whole answer in the plain message box.
+void TForm1::SpeedButton8Click() {
+  const std::string domain = ui_->Edit4->text().toLocal8Bit().toStdString();
+  std::string answer;
+  {
+    const BusyCursor busy;
+    answer = idWhois1_.WhoIsQuery(domain);
+  }
+  interaction_->ShowMessage(answer);
 }
 
 void TForm1::Label4Click() { interaction_->OpenWebPage(kMakerWebPage); }

@@ -19,9 +19,10 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
+  // Tests pass their own dialogs and a WHOIS client that asks a server of theirs.
   explicit TForm1(
       std::unique_ptr<UserInteraction> interaction = std::make_unique<QtUserInteraction>(),
-      QWidget* parent = nullptr);
+      velmoro::WhoisClient whois = velmoro::WhoisClient(), QWidget* parent = nullptr);
   ~TForm1() override;
 
   // For tests: the controls and the state behind them.
@@ -45,6 +46,7 @@ class TForm1 : public QWidget {
   void SpeedButton5Click();
   void SpeedButton6Click();
   void SpeedButton7Click();
+  void SpeedButton8Click();
   void Label4Click();
   void Label4MouseEnter();
   void Label4MouseLeave();

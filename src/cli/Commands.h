@@ -8,5 +8,6 @@ namespace velmoro::cli {
 void AddLearnCommand(CLI::App& app, int& exitCode);
 void AddGenerateCommand(CLI::App& app, int& exitCode);
 void AddDumpCommand(CLI::App& app, int& exitCode);
+void AddWhoisCommand(CLI::App& app, int& exitCode);
 
 }  // namespace velmoro::cli

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   velmoro::cli::AddLearnCommand(app, exitCode);
   velmoro::cli::AddGenerateCommand(app, exitCode);
   velmoro::cli::AddDumpCommand(app, exitCode);
+  velmoro::cli::AddWhoisCommand(app, exitCode);
 
   try {
     app.parse(argc, argv);

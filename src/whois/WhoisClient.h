@@ -1,13 +1,39 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "SocksInfo.h"
 
 namespace velmoro {
 
-// The window's WHOIS client: the server it asks and the proxy it goes through.
+// Bounds on one query, so a silent or hostile peer cannot hold the window or exhaust memory.
+struct WhoisLimits {
+  std::chrono::milliseconds Connect{20000};
+  std::chrono::milliseconds Query{60000};
+  std::size_t AnswerBytes = 16 << 20;
+};
+
+// The window's WHOIS client: asks the WHOIS server for .com names, directly or through the proxy
+// that SocksInfo describes.
 class WhoisClient {
  public:
+  // Tests name a server of their own; the program always uses the default.
+  explicit WhoisClient(std::string server = "whois.verisign-grs.com", std::uint16_t port = 43,
+                       WhoisLimits limits = {});
+
+  // Sends domain and CR LF exactly and returns every byte of the answer until the server closes.
+  // Failures throw WhoisError with the person's text; the connection is closed on every path.
+  std::string WhoIsQuery(const std::string& domain) const;
+
   velmoro::SocksInfo SocksInfo;
+
+ private:
+  std::string server_;
+  std::uint16_t port_;
+  WhoisLimits limits_;
 };
 
 }  // namespace velmoro
