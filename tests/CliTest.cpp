@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "ScriptedServer.h"
 #include "TempDir.h"
 
 namespace velmoro {
@@ -19,9 +20,11 @@ struct CliRun {
 
 class CliTest : public ::testing::Test {
  protected:
-  CliRun Cli(const std::string& arguments) {
-    const std::string command = std::string("cd '") + dir.Path().string() + "' && '" + VELMORO_CLI +
-                                "' " + arguments + " >stdout 2>stderr </dev/null";
+  // environment: assignments such as "NAME=value " placed before the command.
+  CliRun Cli(const std::string& arguments, const std::string& environment = "") {
+    const std::string command = std::string("cd '") + dir.Path().string() + "' && " + environment +
+                                "'" + VELMORO_CLI + "' " + arguments +
+                                " >stdout 2>stderr </dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir.File("stdout")),
             ReadBytes(dir.File("stderr"))};
@@ -121,6 +124,70 @@ TEST_F(CliTest, HelpAndVersionSucceed) {
   const CliRun version = Cli("--version");
   EXPECT_EQ(version.Status, 0);
   EXPECT_NE(version.Out.find("velmoro-cli"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmoro
+
+namespace velmoro {
+namespace {
+
+TEST_F(CliTest, WhoisPrintsTheWholeAnswer) {
+  const std::string answer("Domain Name: A.COM\r\n\0raw\xFF", 25);
+  ScriptedServer server([&](ScriptedPeer& peer) {
+    peer.ReadLine();
+    peer.Write(answer);
+  });
+  const CliRun run = Cli("whois --server 127.0.0.1:" + std::to_string(server.Port()) + " A.com");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, answer);
+  EXPECT_EQ(server.Received(), "A.com\r\n");
+}
+
+TEST_F(CliTest, WhoisThroughSocks5TakesThePasswordFromTheEnvironment) {
+  const std::string auth = std::string(
+      "\x01\x03"
+      "bob\x02"
+      "pw",
+      8);
+  ScriptedServer proxy([&](ScriptedPeer& peer) {
+    peer.Read(4);
+    peer.Write(std::string("\x05\x02", 2));
+    peer.Read(auth.size());
+    peer.Write(std::string("\x01\x00", 2));
+    peer.Read(5 + 9 + 2);
+    peer.Write(std::string("\x05\x00\x00\x01\x7F\x00\x00\x01\x00\x2B", 10));
+    peer.ReadLine();
+    peer.Write("free");
+  });
+  const CliRun run =
+      Cli("whois --server localhost --proxy socks5://127.0.0.1:" + std::to_string(proxy.Port()) +
+              " --proxy-user bob x.com",
+          "VELMORO_PROXY_PASSWORD=pw ");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "free");
+  EXPECT_EQ(proxy.Received(), std::string("\x05\x02\x00\x02", 4) + auth +
+                                  std::string("\x05\x01\x00\x03\x09", 5) + "localhost" +
+                                  std::string("\x00\x2B", 2) + "x.com\r\n");
+}
+
+TEST_F(CliTest, WhoisFailuresAndBadAddresses) {
+  ScriptedServer refusing([](ScriptedPeer& peer) {
+    peer.Read(9);
+    peer.Write(std::string("\x00\x5B\x00\x00\x00\x00\x00\x00", 8));
+  });
+  const CliRun refused =
+      Cli("whois --server 127.0.0.1 --proxy socks4://127.0.0.1:" + std::to_string(refusing.Port()) +
+          " x.com");
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_NE(refused.Err.find("Request rejected or failed."), std::string::npos) << refused.Err;
+  EXPECT_EQ(refused.Out, "");
+
+  for (const std::string arguments :
+       {"whois", "whois --proxy http://127.0.0.1:8080 x.com", "whois --proxy socks5://h x.com",
+        "whois --server h:99999 x.com", "whois --proxy socks4a://h:0 x.com"}) {
+    EXPECT_EQ(Cli(arguments).Status, 2) << arguments;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "DictionaryFile.h"
+#include "ScriptedServer.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -306,6 +307,36 @@ TEST(ErrorBoxText, AppendsAPeriodAfterCharactersThatSortAfterIt) {
       {"high \xE9", "high \xE9."},
   };
   for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorBoxText(message), shown) << message;
+}
+
+}  // namespace
+
+namespace {
+
+// "Who Is?" sends the domain field as it stands and shows the whole answer, or the error box.
+TEST_F(WindowTest, WhoIsShowsTheAnswerOrTheError) {
+  std::string request;
+  auto server = std::make_unique<ScriptedServer>([&](ScriptedPeer& peer) {
+    request = peer.ReadLine();
+    peer.Write("No match for \"ABCD.COM\".\r\n");
+  });
+  form = std::make_unique<TForm1>(std::make_unique<FakeInteraction>(log),
+                                  velmoro::WhoisClient("127.0.0.1", server->Port()));
+  log.OpenAnswers.push_back(Write("text.txt", "abcd "));
+  ui().SpeedButton5->click();
+  ui().SpeedButton7->click();
+  ui().ListBox1->setCurrentRow(0);
+  ui().Edit4->setText(ui().Edit4->text() + " edited");
+  ui().SpeedButton8->click();
+  server.reset();
+  EXPECT_EQ(request, ui().ListBox1->item(0)->text().toStdString() + ".com edited\r\n");
+  EXPECT_EQ(log.Messages, (std::vector<std::string>{"No match for \"ABCD.COM\".\r\n"}));
+
+  // The server is gone now: the next query fails into the error box, the window goes on.
+  ui().SpeedButton8->click();
+  ASSERT_EQ(log.Errors.size(), 1U);
+  EXPECT_EQ(log.Errors[0], "Socket Error # 10061\r\nConnection refused.");
+  EXPECT_TRUE(ui().SpeedButton8->isEnabled());
 }
 
 }  // namespace
