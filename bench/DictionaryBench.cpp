@@ -38,35 +38,22 @@ const Corpus& SharedCorpus() {
   return corpus;
 }
 
-void BM_LearnFullTable(benchmark::State& state) {
+// Learning the Zipf-shaped corpus, and the worst case: characters drawn uniformly, so that every
+// lookup misses the caches and every branch is a coin toss.
+void BM_LearnFullTable(benchmark::State& state, bool uniform) {
   const Corpus& corpus = SharedCorpus();
   auto dictionary = std::make_unique<TDictionary>();
   for (auto _ : state) {
     state.PauseTiming();
     dictionary->Clear();
     state.ResumeTiming();
-    LearnTextFile(corpus.TextPath, *dictionary, false);
+    LearnTextFile(uniform ? corpus.UniformTextPath : corpus.TextPath, *dictionary, false);
   }
   state.counters["entries"] = dictionary->Count();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLargeText));
 }
-BENCHMARK(BM_LearnFullTable)->Unit(benchmark::kMillisecond);
-
-// The worst case: characters drawn uniformly, so every lookup misses the caches and every branch
-// is a coin toss.
-void BM_LearnFullTableUniformText(benchmark::State& state) {
-  const Corpus& corpus = SharedCorpus();
-  auto dictionary = std::make_unique<TDictionary>();
-  for (auto _ : state) {
-    state.PauseTiming();
-    dictionary->Clear();
-    state.ResumeTiming();
-    LearnTextFile(corpus.UniformTextPath, *dictionary, false);
-  }
-  state.counters["entries"] = dictionary->Count();
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLargeText));
-}
-BENCHMARK(BM_LearnFullTableUniformText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LearnFullTable, ZipfText, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LearnFullTable, UniformText, true)->Unit(benchmark::kMillisecond);
 
 void BM_OracleLearnFullTable(benchmark::State& state) {
   const std::span<const std::uint8_t> text(
