@@ -33,6 +33,14 @@ struct Corpus {
   }
 };
 
+oracle::LinearScanDictionary CopyIntoOracle(const TDictionary& full) {
+  oracle::LinearScanDictionary copy;
+  for (std::int32_t i = 0; i < full.Count(); ++i) {
+    copy.MergeTrigram(full.First(i), full.Second(i), full.Third(i), full.Weight(i), false);
+  }
+  return copy;
+}
+
 const Corpus& SharedCorpus() {
   static const Corpus corpus;
   return corpus;
@@ -82,13 +90,7 @@ BENCHMARK(BM_LoadFullFile)->Unit(benchmark::kMillisecond);
 
 void BM_OracleLoadFullFile(benchmark::State& state) {
   const TDictionary& full = *SharedCorpus().Full;
-  for (auto _ : state) {
-    oracle::LinearScanDictionary dictionary;
-    for (std::int32_t i = 0; i < full.Count(); ++i) {
-      dictionary.MergeTrigram(full.First(i), full.Second(i), full.Third(i), full.Weight(i), false);
-    }
-    benchmark::DoNotOptimize(dictionary.Count());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(CopyIntoOracle(full).Count());
 }
 BENCHMARK(BM_OracleLoadFullFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -102,11 +104,7 @@ BENCHMARK(BM_Generate100kWordsOfLength12)->Unit(benchmark::kMillisecond);
 
 // 1,000 words; multiply by 100 to compare with the run above.
 void BM_OracleGenerate1kWordsOfLength12(benchmark::State& state) {
-  oracle::LinearScanDictionary dictionary;
-  const TDictionary& full = *SharedCorpus().Full;
-  for (std::int32_t i = 0; i < full.Count(); ++i) {
-    dictionary.MergeTrigram(full.First(i), full.Second(i), full.Third(i), full.Weight(i), false);
-  }
+  const oracle::LinearScanDictionary dictionary = CopyIntoOracle(*SharedCorpus().Full);
   for (auto _ : state) {
     benchmark::DoNotOptimize(oracle::GenerateWords(dictionary, 1000, 12, 1700000000).size());
   }

@@ -71,17 +71,27 @@ TEST(Differential, RandomTrigramsAndWeightsInBothModes) {
   }
 }
 
+// The same text learned from a file by the engine's block reader and byte by byte by the oracle.
+struct LearnedBoth {
+  std::unique_ptr<TDictionary> Indexed = std::make_unique<TDictionary>();
+  LinearScanDictionary Oracle;
+};
+
+LearnedBoth LearnBoth(const std::string& text, bool englishOnly, const testing::TempDir& dir) {
+  testing::WriteBytes(dir.File("text"), text);
+  LearnedBoth learned;
+  EXPECT_EQ(LearnTextFile(dir.File("text"), *learned.Indexed, englishOnly), LearnOutcome::Learned);
+  learned.Oracle.Learn(Bytes(text), englishOnly);
+  return learned;
+}
+
 // Learned through the file reader's blocks against the byte-by-byte walk, past the point where
 // the table is full; then saved, loaded back, and used to generate words.
 TEST(Differential, TableFillingTextLearnedLoadedAndGenerated) {
-  const std::string text = testing::SyntheticText(260000, 7);
   testing::TempDir dir;
-  testing::WriteBytes(dir.File("text"), text);
-
-  auto d = std::make_unique<TDictionary>();
-  LinearScanDictionary o;
-  ASSERT_EQ(LearnTextFile(dir.File("text"), *d, false), LearnOutcome::Learned);
-  o.Learn(Bytes(text), false);
+  const LearnedBoth learned = LearnBoth(testing::SyntheticText(260000, 7), false, dir);
+  const TDictionary* d = learned.Indexed.get();
+  const LinearScanDictionary& o = learned.Oracle;
   ASSERT_EQ(d->Count(), TDictionary::MaxEntries) << "the text must fill the table";
   ExpectSameTable(*d, o);
   ExpectSamePicks(*d, o, 1);
@@ -99,13 +109,10 @@ TEST(Differential, TableFillingTextLearnedLoadedAndGenerated) {
 }
 
 TEST(Differential, EnglishOnlyTextThroughSeveralBlocks) {
-  const std::string text = testing::SyntheticText(2500000, 11);
   testing::TempDir dir;
-  testing::WriteBytes(dir.File("text"), text);
-  auto d = std::make_unique<TDictionary>();
-  LinearScanDictionary o;
-  ASSERT_EQ(LearnTextFile(dir.File("text"), *d, true), LearnOutcome::Learned);
-  o.Learn(Bytes(text), true);
+  const LearnedBoth learned = LearnBoth(testing::SyntheticText(2500000, 11), true, dir);
+  const TDictionary* d = learned.Indexed.get();
+  const LinearScanDictionary& o = learned.Oracle;
   ExpectSameTable(*d, o);
   EXPECT_EQ(GenerateWords(*d, 200, 10, 42).Words, oracle::GenerateWords(o, 200, 10, 42));
 }
