@@ -8,6 +8,7 @@
 #include "Failure.h"
 #include "WhoisClient.h"
 #include "WhoisError.h"
+#include "WhoisServer.h"
 
 namespace velmoro::cli {
 namespace {
@@ -67,8 +68,8 @@ std::optional<SocksInfo> ParseProxy(const std::string& url) {
 }
 
 int RunWhois(const WhoisOptions& options) {
-  HostAndPort server{"whois.verisign-grs.com", 43};
-  if (!options.Server.empty()) server = *SplitHostAndPort(options.Server, 43);
+  HostAndPort server{std::string(kDefaultWhoisServer), kDefaultWhoisPort};
+  if (!options.Server.empty()) server = *SplitHostAndPort(options.Server, kDefaultWhoisPort);
   WhoisClient client(server.Host, static_cast<std::uint16_t>(server.Port));
   if (!options.Proxy.empty()) {
     client.SocksInfo = *ParseProxy(options.Proxy);
@@ -96,9 +97,10 @@ void AddWhoisCommand(CLI::App& app, int& exitCode) {
       app.add_subcommand("whois", "Ask the WHOIS server about DOMAIN and print its whole answer");
   command
       ->add_option("--server", options->Server,
-                   "WHOIS server as HOST[:PORT] (default: whois.verisign-grs.com:43)")
+                   "WHOIS server as HOST[:PORT] (default: " + std::string(kDefaultWhoisServer) +
+                       ":" + std::to_string(kDefaultWhoisPort) + ")")
       ->check([](const std::string& text) {
-        return SplitHostAndPort(text, 43) ? std::string() : "expected HOST[:PORT]";
+        return SplitHostAndPort(text, kDefaultWhoisPort) ? std::string() : "expected HOST[:PORT]";
       });
   command
       ->add_option("--proxy", options->Proxy,

@@ -1,5 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <exception>
+#include <iostream>
 
 #include "Commands.h"
 
@@ -16,11 +18,18 @@ int main(int argc, char** argv) {
   velmoro::cli::AddDumpCommand(app, exitCode);
   velmoro::cli::AddWhoisCommand(app, exitCode);
 
+  // Whatever escapes a command becomes a message and a failure status, never an abort.
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == EXIT_SUCCESS ? EXIT_SUCCESS : 2;  // --help and --version end here too
+  } catch (const std::exception& error) {
+    std::cerr << "velmoro-cli: " << error.what() << '\n';
+    return EXIT_FAILURE;
+  } catch (...) {
+    std::cerr << "velmoro-cli: unexpected failure\n";
+    return EXIT_FAILURE;
   }
   return exitCode;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SocksInfo.h"
+#include "WhoisServer.h"
 
 namespace velmoro {
 
@@ -21,7 +22,8 @@ struct WhoisLimits {
 class WhoisClient {
  public:
   // Tests name a server of their own; the program always uses the default.
-  explicit WhoisClient(std::string server = "whois.verisign-grs.com", std::uint16_t port = 43,
+  explicit WhoisClient(std::string server = std::string(kDefaultWhoisServer),
+                       std::uint16_t port = kDefaultWhoisPort,
                        WhoisLimits limits = {});
 
   // Sends domain and CR LF exactly and returns every byte of the answer until the server closes.
