@@ -23,8 +23,7 @@ class WhoisClient {
  public:
   // Tests name a server of their own; the program always uses the default.
   explicit WhoisClient(std::string server = std::string(kDefaultWhoisServer),
-                       std::uint16_t port = kDefaultWhoisPort,
-                       WhoisLimits limits = {});
+                       std::uint16_t port = kDefaultWhoisPort, WhoisLimits limits = {});
 
   // Sends domain and CR LF exactly and returns every byte of the answer until the server closes.
   // Failures throw WhoisError with the person's text; the connection is closed on every path.
