@@ -97,7 +97,10 @@ BENCHMARK(BM_OracleLoadFullFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_Generate100kWordsOfLength12(benchmark::State& state) {
   const TDictionary& full = *SharedCorpus().Full;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(GenerateWords(full, 100000, 12, 1700000000).Words.size());
+    std::size_t characters = 0;
+    GenerateWords(full, 100000, 12, 1700000000,
+                  {{}, [&](const std::string& word) { characters += word.size(); }});
+    benchmark::DoNotOptimize(characters);
   }
 }
 BENCHMARK(BM_Generate100kWordsOfLength12)->Unit(benchmark::kMillisecond);

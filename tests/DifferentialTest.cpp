@@ -5,12 +5,12 @@
 #include <memory>
 #include <random>
 
+#include "CollectWords.h"
 #include "DictionaryFile.h"
 #include "Learning.h"
 #include "LinearScanDictionary.h"
 #include "SyntheticText.h"
 #include "TempDir.h"
-#include "WordGenerator.h"
 
 namespace velmoro {
 namespace {
@@ -24,6 +24,7 @@ void ExpectSameTable(const TDictionary& d, const LinearScanDictionary& o) {
     ASSERT_EQ(d.Second(i), o.Second(i)) << i;
     ASSERT_EQ(d.Third(i), o.Third(i)) << i;
     ASSERT_EQ(d.Weight(i), o.Weight(i)) << i;
+    ASSERT_EQ(d.StartCount(i), o.StartCount(i)) << i;
   }
 }
 
@@ -64,7 +65,9 @@ TEST(Differential, RandomTrigramsAndWeightsInBothModes) {
       const std::int32_t n =
           extreme(engine) ? (weight(engine) > 3 ? INT32_MAX : INT32_MIN) : weight(engine);
       ASSERT_EQ(d->MergeTrigram(c1, c2, c3, n, flag), o.MergeTrigram(c1, c2, c3, n, flag));
-      ASSERT_EQ(d->AddTrigram(c3, c1, c2, flag), o.AddTrigram(c3, c1, c2, flag));
+      const bool atWordStart = english(engine);
+      ASSERT_EQ(d->AddTrigram(c3, c1, c2, flag, atWordStart),
+                o.AddTrigram(c3, c1, c2, flag, atWordStart));
     }
     ExpectSameTable(*d, o);
     ExpectSamePicks(*d, o, round);
@@ -102,7 +105,7 @@ TEST(Differential, TableFillingTextLearnedLoadedAndGenerated) {
   ExpectSameTable(*loaded, o);
 
   for (const std::uint32_t second : {0U, 1700000000U}) {
-    const GenerateResult result = GenerateWords(*loaded, 300, 12, second);
+    const testing::WordList result = testing::CollectWords(*loaded, 300, 12, second);
     ASSERT_EQ(result.Outcome, GenerateOutcome::Generated);
     EXPECT_EQ(result.Words, oracle::GenerateWords(o, 300, 12, second));
   }
@@ -114,7 +117,7 @@ TEST(Differential, EnglishOnlyTextThroughSeveralBlocks) {
   const TDictionary* d = learned.Indexed.get();
   const LinearScanDictionary& o = learned.Oracle;
   ExpectSameTable(*d, o);
-  EXPECT_EQ(GenerateWords(*d, 200, 10, 42).Words, oracle::GenerateWords(o, 200, 10, 42));
+  EXPECT_EQ(testing::CollectWords(*d, 200, 10, 42).Words, oracle::GenerateWords(o, 200, 10, 42));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "CollectWords.h"
 #include "WordGenerator.h"
 
 namespace velmoro {
@@ -22,7 +23,8 @@ class WordGeneratorTest : public ::testing::Test {
   std::set<std::string> WordsOverManySeconds(std::int32_t maxLength) {
     std::set<std::string> seen;
     for (std::uint32_t second = 0; second < 200; ++second) {
-      for (const auto& word : GenerateWords(d, 5, maxLength, second).Words) seen.insert(word);
+      for (const auto& word : testing::CollectWords(d, 5, maxLength, second).Words)
+        seen.insert(word);
     }
     return seen;
   }
@@ -32,7 +34,7 @@ class WordGeneratorTest : public ::testing::Test {
 };
 
 TEST_F(WordGeneratorTest, ClockZeroGivesTheKnownListWithSixDraws) {
-  const GenerateResult result = GenerateWords(d, 2, 7, 0);
+  const testing::WordList result = testing::CollectWords(d, 2, 7, 0);
   EXPECT_EQ(result.Outcome, GenerateOutcome::Generated);
   EXPECT_EQ(result.Words, (Words{"BCD", "ABCD"}));
 
@@ -54,9 +56,9 @@ TEST_F(WordGeneratorTest, MaximalLengthBoundsTheWords) {
 }
 
 TEST_F(WordGeneratorTest, SameSecondGivesTheSameList) {
-  const Words first = GenerateWords(d, 50, 7, 1234567).Words;
+  const Words first = testing::CollectWords(d, 50, 7, 1234567).Words;
   EXPECT_EQ(first.size(), 50U);
-  EXPECT_EQ(GenerateWords(d, 50, 7, 1234567).Words, first);
+  EXPECT_EQ(testing::CollectWords(d, 50, 7, 1234567).Words, first);
 }
 
 TEST_F(WordGeneratorTest, ProgressPrecedesEachWord) {
@@ -73,14 +75,14 @@ TEST_F(WordGeneratorTest, StartsAreUniformWhateverTheWeight) {
   two.MergeTrigram('X', 'X', 'X', 1000, false);
   two.MergeTrigram('Y', 'Y', 'Y', 1, false);
   int heavy = 0;
-  const Words words = GenerateWords(two, 4000, 3, 99).Words;
+  const Words words = testing::CollectWords(two, 4000, 3, 99).Words;
   for (const auto& word : words) heavy += word == "XXX";
   EXPECT_NEAR(heavy, 2000, 200);
 }
 
 TEST_F(WordGeneratorTest, NoWordsForACountOfZeroOrBelow) {
   for (const std::int32_t count : {0, -1, -500}) {
-    const GenerateResult result = GenerateWords(d, count, 7, 0);
+    const testing::WordList result = testing::CollectWords(d, count, 7, 0);
     EXPECT_EQ(result.Outcome, GenerateOutcome::Generated);
     EXPECT_TRUE(result.Words.empty()) << count;
   }
@@ -88,10 +90,10 @@ TEST_F(WordGeneratorTest, NoWordsForACountOfZeroOrBelow) {
 
 TEST_F(WordGeneratorTest, DictionaryWithoutStartEntryIsEmpty) {
   owned = std::make_unique<TDictionary>();
-  EXPECT_EQ(GenerateWords(*owned, 3, 7, 0).Outcome, GenerateOutcome::DictionaryEmpty);
+  EXPECT_EQ(testing::CollectWords(*owned, 3, 7, 0).Outcome, GenerateOutcome::DictionaryEmpty);
   owned->MergeTrigram('A', 'B', 0, 5, false);
   owned->MergeTrigram('C', 'D', 0, 5, false);
-  const GenerateResult result = GenerateWords(*owned, 3, 7, 0);
+  const testing::WordList result = testing::CollectWords(*owned, 3, 7, 0);
   EXPECT_EQ(result.Outcome, GenerateOutcome::DictionaryEmpty);
   EXPECT_TRUE(result.Words.empty());
 }
@@ -101,7 +103,7 @@ TEST_F(WordGeneratorTest, EnglishOnlyWordsEndOnlyAtDeadEndsOrLength) {
   for (const char* text : {"abab", "abcab"}) {
     for (const char* p = text; p[2] != '\0'; ++p) owned->AddTrigram(p[0], p[1], p[2], true);
   }
-  for (const auto& word : GenerateWords(*owned, 100, 9, 5).Words) {
+  for (const auto& word : testing::CollectWords(*owned, 100, 9, 5).Words) {
     EXPECT_EQ(word.size(), 9U) << word;  // every pair here has a continuation
   }
 }

@@ -295,12 +295,12 @@ void TForm1::SpeedButton7Click() {
   const int maxLength = ui_->CSpinEdit2->Value();
 
   const BusyCursor busy;
-  const velmoro::GenerateResult result = velmoro::GenerateWords(
+  const velmoro::GenerateOutcome outcome = velmoro::GenerateWords(
       dictionary_, count, maxLength, velmoro::ClockSeconds(),
       {[&](std::int32_t made) { progress.SetPosition(made); },
        [&](const std::string& word) { ui_->ListBox1->addItem(WordText(word)); }});
-  if (result.Outcome != velmoro::GenerateOutcome::Generated) {
-    interaction_->ShowMessage(std::string(velmoro::MessageFor(result.Outcome)));
+  if (outcome != velmoro::GenerateOutcome::Generated) {
+    interaction_->ShowMessage(std::string(velmoro::MessageFor(outcome)));
   }
 }
 

@@ -12,13 +12,15 @@ struct DefaultDictionaryEntry {
   std::uint8_t Second;
   std::uint8_t Third;
   std::int32_t Weight;
+  std::int32_t StartCount;
 };
 
 // Generated at build time from the word list, in table order.
 extern const DefaultDictionaryEntry kDefaultDictionaryEntries[];
 extern const std::size_t kDefaultDictionaryEntryCount;
 
-// Merges the built-in dictionary as if it were loaded from a Dictionary file.
+// Merges the built-in dictionary, word starts included, as if it were loaded from a Dictionary
+// file.
 void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly);
 
 }  // namespace velmoro

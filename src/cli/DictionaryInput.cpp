@@ -1,5 +1,7 @@
 #include "DictionaryInput.h"
 
+#include <iostream>
+
 #include "DictionaryFile.h"
 #include "Failure.h"
 #include "Messages.h"
@@ -9,13 +11,24 @@ namespace velmoro::cli {
 bool LoadDictionaries(const std::vector<std::string>& paths, TDictionary& dictionary,
                       bool englishOnly) {
   for (const std::string& path : paths) {
-    const ReadOutcome read = ReadDictionaryFile(path, dictionary, englishOnly);
+    ReadNotes notes;
+    const ReadOutcome read = ReadDictionaryFile(path, dictionary, englishOnly, &notes);
     if (read != ReadOutcome::Loaded) {
       Fail(path, MessageFor(read));
       return false;
     }
+    if (notes.StartSectionIgnored) {
+      std::cerr << "velmoro-cli: " << path
+                << ": the word-start statistics are damaged and were ignored\n";
+    }
   }
   return true;
+}
+
+void ReportRefusedTrigrams(const TDictionary& dictionary) {
+  if (dictionary.RefusedByFullTable() == 0) return;
+  std::cerr << "velmoro-cli: the Dictionary is full (" << TDictionary::MaxEntries
+            << " entries): " << dictionary.RefusedByFullTable() << " new trigrams were left out\n";
 }
 
 }  // namespace velmoro::cli

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
       << "const DefaultDictionaryEntry kDefaultDictionaryEntries[] = {\n";
   for (std::int32_t i = 0; i < dictionary.Count(); ++i) {
     out << "    {" << int{dictionary.First(i)} << ", " << int{dictionary.Second(i)} << ", "
-        << int{dictionary.Third(i)} << ", " << dictionary.Weight(i) << "},\n";
+        << int{dictionary.Third(i)} << ", " << dictionary.Weight(i) << ", "
+        << dictionary.StartCount(i) << "},\n";
   }
   out << "};\n\nconst std::size_t kDefaultDictionaryEntryCount = " << dictionary.Count()
       << ";\n\n}  // namespace velmoro\n";

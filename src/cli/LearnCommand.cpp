@@ -16,6 +16,9 @@
 namespace velmoro::cli {
 namespace {
 
+// The name that stands for standard input among the texts.
+constexpr std::string_view kStandardInput = "-";
+
 struct LearnOptions {
   bool EnglishOnly = false;
   std::string Input;
@@ -23,7 +26,8 @@ struct LearnOptions {
   std::vector<std::string> Texts;
 };
 
-// A one-line percentage on stderr, redrawn only when the whole percent changes.
+// A one-line percentage on stderr, redrawn only when the whole percent changes; for a pipe, which
+// has no size, the megabytes read so far.
 class TerminalProgress {
  public:
   explicit TerminalProgress(const std::string& name) : name_(name) {}
@@ -38,6 +42,11 @@ class TerminalProgress {
 
  private:
   void Show(std::int64_t position) {
+    if (maximum_ < 0) {
+      shown_ = true;
+      std::cerr << "\rLearning " << name_ << ": " << (position >> 20) << " MiB" << std::flush;
+      return;
+    }
     const int percent = maximum_ > 0 ? static_cast<int>((position + 1) * 100 / maximum_) : 100;
     if (percent == percent_) return;
     percent_ = percent;
@@ -46,7 +55,7 @@ class TerminalProgress {
   }
 
   std::string name_;
-  std::int64_t maximum_ = 0;
+  std::int64_t maximum_ = -1;  // none until the learning sets one
   int percent_ = -1;
   bool shown_ = false;
 };
@@ -59,15 +68,15 @@ int RunLearn(const LearnOptions& options) {
   }
   const bool showProgress = ::isatty(STDERR_FILENO) == 1;
   for (const std::string& text : options.Texts) {
-    LearnOutcome learned;
-    if (showProgress) {
-      TerminalProgress progress(text);
-      learned = LearnTextFile(text, *dictionary, options.EnglishOnly, progress.Callbacks());
-    } else {
-      learned = LearnTextFile(text, *dictionary, options.EnglishOnly);
-    }
+    const bool standardInput = text == kStandardInput;
+    TerminalProgress progress(standardInput ? "standard input" : text);
+    const LearnProgress callbacks = showProgress ? progress.Callbacks() : LearnProgress{};
+    const LearnOutcome learned =
+        standardInput ? LearnOpenFile(STDIN_FILENO, *dictionary, options.EnglishOnly, callbacks)
+                      : LearnTextFile(text, *dictionary, options.EnglishOnly, callbacks);
     if (learned != LearnOutcome::Learned) return Fail(text, MessageFor(learned));
   }
+  ReportRefusedTrigrams(*dictionary);
   const WriteOutcome written = WriteDictionaryFile(options.Output, *dictionary);
   if (written != WriteOutcome::Written) return Fail(options.Output, MessageFor(written));
   return EXIT_SUCCESS;
@@ -81,8 +90,13 @@ void AddLearnCommand(CLI::App& app, int& exitCode) {
       "learn", "Learn the trigrams of text files and write them as a Dictionary file");
   command->add_flag("--english", options->EnglishOnly, "Use English symbols only");
   command->add_option("--dict", options->Input, "Dictionary file to start from");
-  command->add_option("--output", options->Output, "Dictionary file to write")->required();
-  command->add_option("TEXT", options->Texts, "Text files to learn, in order")->required();
+  command->add_option("--output", options->Output, "Dictionary file to write")
+      ->required()
+      ->check([](const std::string& path) {
+        return path.empty() ? std::string("the output file needs a name") : std::string();
+      });
+  command->add_option("TEXT", options->Texts, "Text files to learn, in order; - is standard input")
+      ->required();
   command->callback([options, &exitCode] { exitCode = RunLearn(*options); });
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -6,6 +7,7 @@
 
 #include "Commands.h"
 #include "Failure.h"
+#include "TerminalText.h"
 #include "WhoisClient.h"
 #include "WhoisError.h"
 #include "WhoisServer.h"
@@ -80,7 +82,8 @@ int RunWhois(const WhoisOptions& options) {
     }
   }
   try {
-    const std::string answer = client.WhoIsQuery(options.Domain);
+    std::string answer = client.WhoIsQuery(options.Domain);
+    if (IsTerminal(stdout)) answer = EscapeForTerminal(answer, TerminalText::Answer);
     std::fwrite(answer.data(), 1, answer.size(), stdout);
     if (std::fflush(stdout) != 0) return Fail("stdout", "Error write file!");
     return EXIT_SUCCESS;
@@ -110,7 +113,16 @@ void AddWhoisCommand(CLI::App& app, int& exitCode) {
       });
   command->add_option("--proxy-user", options->ProxyUser,
                       "User for the proxy (SOCKS 5 password: VELMORO_PROXY_PASSWORD)");
-  command->add_option("DOMAIN", options->Domain, "Domain name, sent exactly as given")->required();
+  command->add_option("DOMAIN", options->Domain, "Domain name, sent exactly as given")
+      ->required()
+      ->check([](const std::string& domain) {
+        // A line break inside would send a second query.
+        const bool control = std::any_of(domain.begin(), domain.end(), [](char c) {
+          return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+        if (domain.empty()) return std::string("the domain is empty");
+        return control ? std::string("the domain holds control characters") : std::string();
+      });
   command->callback([options, &exitCode] { exitCode = RunWhois(*options); });
 }
 

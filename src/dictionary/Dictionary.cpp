@@ -47,6 +47,9 @@ struct TDictionary::Storage {
     std::int32_t Weight;
   };
   std::array<IndexSlot, kIndexSize> Index{};
+  // Word starts per index slot, apart from the weights: only a minority of windows start a word,
+  // so counting the others touches no further cache line.
+  std::array<std::int32_t, kIndexSize> Starts{};
 
   // Per entry: its index slot and the next entry of the same pair, in table order.
   struct PairLink {
@@ -61,6 +64,7 @@ struct TDictionary::Storage {
 
   void Reset() {
     Index.fill(IndexSlot{0, 0});
+    Starts.fill(0);
     PairHead.fill(kNone);
     PairTail.fill(kNone);
     PairWeight.fill(0);
@@ -74,29 +78,49 @@ struct TDictionary::Storage {
   }
 
   std::int32_t WeightOf(std::int32_t entry) const { return Index[Links[entry].Slot].Weight; }
+  std::int32_t StartsOf(std::int32_t entry) const { return Starts[Links[entry].Slot]; }
+  std::uint32_t SlotNumber(const IndexSlot& slot) const {
+    return static_cast<std::uint32_t>(&slot - Index.data());
+  }
 };
 
 TDictionary::TDictionary() : storage_(std::make_unique<Storage>()) { storage_->Reset(); }
 
 TDictionary::~TDictionary() = default;
 
-bool TDictionary::AddTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, bool englishOnly) {
+bool TDictionary::AddTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, bool englishOnly,
+                             bool atWordStart) {
   const auto trigram = NormaliseTrigram(c1, c2, c3, englishOnly);
-  return trigram && AddNormalised(*trigram, 1);
+  return trigram && AddNormalised(*trigram, 1, atWordStart ? 1 : 0);
 }
 
 bool TDictionary::MergeTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
                                bool englishOnly) {
   const auto trigram = NormaliseTrigram(c1, c2, c3, englishOnly);
-  return trigram && AddNormalised(*trigram, n);
+  return trigram && AddNormalised(*trigram, n, 0);
+}
+
+bool TDictionary::MergeStartCount(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
+                                  bool englishOnly) {
+  const auto trigram = NormaliseTrigram(c1, c2, c3, englishOnly);
+  if (!trigram || n < 0) return false;
+  Storage& s = *storage_;
+  Storage::IndexSlot& slot = s.SlotFor(KeyOf(*trigram));
+  if (slot.Key != KeyOf(*trigram)) return false;
+  std::int32_t& starts = s.Starts[s.SlotNumber(slot)];
+  starts = SaturatingAdd(starts, n);
+  return true;
 }
 
 void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOnly,
                              WindowStart& start) {
   // Memory latency bounds the lookups, so the slot of a window a little ahead is fetched early.
   constexpr std::size_t kPrefetchDistance = 16;
+  constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
   const CharacterValues& values = CharacterValuesFor(englishOnly);
   Storage& s = *storage_;
+  // A character the filter refuses as a first character is 0, so v0 == 0 marks a word start.
+  std::uint8_t v0 = start.Before;
   std::uint8_t v1 = start.First;
   std::uint8_t v2 = start.Second;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
@@ -110,39 +134,50 @@ void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOn
       const std::uint32_t key = (std::uint32_t{v1} << 16) | (std::uint32_t{v2} << 8) | v3;
       Storage::IndexSlot& slot = s.SlotFor(key);
       if (slot.Key == key) {
-        if (slot.Weight != std::numeric_limits<std::int32_t>::max()) {
+        if (slot.Weight != kLargest) {
           ++slot.Weight;
           ++s.PairWeight[key >> 8];
         }
+        if (v0 == 0) {
+          std::int32_t& starts = s.Starts[s.SlotNumber(slot)];
+          if (starts != kLargest) ++starts;
+        }
       } else {
-        AddNormalised({v1, v2, v3}, 1);
+        AddNormalised({v1, v2, v3}, 1, v0 == 0 ? 1 : 0);
       }
     }
+    v0 = v1;
     v1 = v2;
     v2 = v3;
   }
-  start = {v1, v2};
+  start = {v0, v1, v2};
 }
 
-bool TDictionary::AddNormalised(const Trigram& trigram, std::int32_t amount) {
+bool TDictionary::AddNormalised(const Trigram& trigram, std::int32_t amount, std::int32_t starts) {
   Storage& s = *storage_;
   const std::uint32_t key = KeyOf(trigram);
   Storage::IndexSlot& slot = s.SlotFor(key);
   const std::uint32_t pair = key >> 8;
+  std::int32_t& slotStarts = s.Starts[s.SlotNumber(slot)];
   if (slot.Key == key) {
     const std::int32_t old = slot.Weight;
     slot.Weight = SaturatingAdd(old, amount);
     s.PairWeight[pair] += std::int64_t{slot.Weight} - old;
+    slotStarts = SaturatingAdd(slotStarts, starts);
     return true;
   }
-  if (count_ + 1 >= Slots) return false;
+  if (count_ + 1 >= Slots) {
+    ++refusedByFullTable_;
+    return false;
+  }
 
   const std::int32_t entry = count_++;
   s.First[entry] = trigram.First;
   s.Second[entry] = trigram.Second;
   s.Third[entry] = trigram.Third;
   slot = {key, amount};
-  s.Links[entry] = {static_cast<std::uint32_t>(&slot - s.Index.data()), kNone};
+  slotStarts = starts;
+  s.Links[entry] = {s.SlotNumber(slot), kNone};
   if (s.PairTail[pair] == kNone) {
     s.PairHead[pair] = entry;
   } else {
@@ -172,11 +207,13 @@ void TDictionary::Clear() {
   storage_->Reset();
   count_ = 0;
   startEntries_ = 0;
+  refusedByFullTable_ = 0;
 }
 
 std::uint8_t TDictionary::First(std::int32_t i) const { return storage_->First[i]; }
 std::uint8_t TDictionary::Second(std::int32_t i) const { return storage_->Second[i]; }
 std::uint8_t TDictionary::Third(std::int32_t i) const { return storage_->Third[i]; }
 std::int32_t TDictionary::Weight(std::int32_t i) const { return storage_->WeightOf(i); }
+std::int32_t TDictionary::StartCount(std::int32_t i) const { return storage_->StartsOf(i); }
 
 }  // namespace velmoro

@@ -10,7 +10,8 @@
 
 namespace velmoro {
 
-// The trigram statistics: distinct trigrams in insertion order, each with its weight.
+// The trigram statistics: distinct trigrams in insertion order, each with its weight and the
+// number of times it was seen at the start of a word.
 //
 // Storage is fixed at construction (100,000 slots, of which at most 99,999 are used) and nothing is
 // allocated afterwards. Lookups do not scan the table: a triple is found through an
@@ -26,20 +27,28 @@ class TDictionary {
   TDictionary(const TDictionary&) = delete;
   TDictionary& operator=(const TDictionary&) = delete;
 
-  // Count one occurrence of the trigram; false when the filter refuses it or the table is full.
-  bool AddTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, bool englishOnly);
+  // Count one occurrence of the trigram, and one word start when atWordStart; false when the
+  // filter refuses it or the table is full.
+  bool AddTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, bool englishOnly,
+                  bool atWordStart = false);
   // As AddTrigram, adding n instead of 1 (a new entry starts at n).
   bool MergeTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
                     bool englishOnly);
+  // Adds n word starts to the entry of the filtered trigram if the table holds it; false (and
+  // nothing changes) when the filter refuses it or the table lacks it. Never adds an entry.
+  bool MergeStartCount(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
+                       bool englishOnly);
 
-  // The filtered values of the two bytes before a run of text (0 where the filter refuses).
+  // The filtered values of the three bytes before a run of text (0 where the filter refuses, and
+  // before the first byte of a text). A window whose byte before is 0 starts a word.
   struct WindowStart {
+    std::uint8_t Before = 0;
     std::uint8_t First = 0;
     std::uint8_t Second = 0;
   };
   // AddTrigram for every window that ends in bytes, in order, continuing from start, which is
-  // then moved on to the last two bytes. This is learning's hot loop, kept here so that the
-  // lookups stay inline.
+  // then moved on to the last bytes. This is learning's hot loop, kept here so that the lookups
+  // stay inline.
   void AddWindows(std::span<const std::uint8_t> bytes, bool englishOnly, WindowStart& start);
 
   // A weighted choice among the entries that begin with (a, b), or none. Takes one draw when the
@@ -53,19 +62,24 @@ class TDictionary {
   std::uint8_t Second(std::int32_t i) const;
   std::uint8_t Third(std::int32_t i) const;
   std::int32_t Weight(std::int32_t i) const;
+  // How often entry i was seen at the start of a word (0 or more, saturating).
+  std::int32_t StartCount(std::int32_t i) const;
 
   // Entries whose third character is not the end mark: the possible starts of a word.
   std::int32_t StartEntryCount() const { return startEntries_; }
+  // Occurrences of new trigrams that found the table full, since construction or Clear.
+  std::int64_t RefusedByFullTable() const { return refusedByFullTable_; }
 
  private:
   struct Storage;
 
-  // Adds amount for a trigram that has already passed NormaliseTrigram.
-  bool AddNormalised(const Trigram& trigram, std::int32_t amount);
+  // Adds amount (and starts word starts) for a trigram that has already passed NormaliseTrigram.
+  bool AddNormalised(const Trigram& trigram, std::int32_t amount, std::int32_t starts);
 
   std::unique_ptr<Storage> storage_;
   std::int32_t count_ = 0;
   std::int32_t startEntries_ = 0;
+  std::int64_t refusedByFullTable_ = 0;
 };
 
 }  // namespace velmoro

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -33,6 +34,14 @@ std::int32_t Int32At(const std::uint8_t* bytes) {
   return static_cast<std::int32_t>(bits);
 }
 
+void AppendRecord(std::vector<std::uint8_t>& out, const TDictionary& dictionary, std::int32_t i,
+                  std::int32_t value) {
+  out.push_back(dictionary.First(i));
+  out.push_back(dictionary.Second(i));
+  out.push_back(dictionary.Third(i));
+  AppendInt32(out, value);
+}
+
 std::vector<std::uint8_t> Serialise(const TDictionary& dictionary) {
   const auto bannerLength = static_cast<std::int32_t>(DictionaryBanner.size());
   std::vector<std::uint8_t> bytes;
@@ -40,14 +49,20 @@ std::vector<std::uint8_t> Serialise(const TDictionary& dictionary) {
   AppendInt32(bytes, bannerLength);
   bytes.insert(bytes.end(), DictionaryBanner.begin(), DictionaryBanner.end());
   AppendInt32(bytes, dictionary.Count());
+  std::int32_t withStarts = 0;
   for (std::int32_t i = 0; i < dictionary.Count(); ++i) {
-    bytes.push_back(dictionary.First(i));
-    bytes.push_back(dictionary.Second(i));
-    bytes.push_back(dictionary.Third(i));
-    AppendInt32(bytes, dictionary.Weight(i));
+    AppendRecord(bytes, dictionary, i, dictionary.Weight(i));
+    withStarts += dictionary.StartCount(i) != 0;
   }
   AppendInt32(bytes, bannerLength);
   bytes.insert(bytes.end(), DictionaryBanner.begin(), DictionaryBanner.end());
+  if (withStarts == 0) return bytes;
+
+  bytes.insert(bytes.end(), kStartSectionTag.begin(), kStartSectionTag.end());
+  AppendInt32(bytes, withStarts);
+  for (std::int32_t i = 0; i < dictionary.Count(); ++i) {
+    if (dictionary.StartCount(i) != 0) AppendRecord(bytes, dictionary, i, dictionary.StartCount(i));
+  }
   return bytes;
 }
 
@@ -62,6 +77,43 @@ bool ReadExactly(int fd, std::uint8_t* buffer, std::size_t size, std::int64_t of
     offset += got;
   }
   return true;
+}
+
+enum class StartSection { Absent, Merged, Malformed };
+
+// The word-start section after the closing banner, if the file has one. It is checked whole before
+// anything is added, so a malformed section adds nothing.
+StartSection MergeStartSection(int fd, std::int64_t size, std::int64_t closingOffset,
+                               TDictionary& dictionary, bool englishOnly) {
+  std::array<std::uint8_t, 4> field{};
+  if (!ReadExactly(fd, field.data(), field.size(), closingOffset)) return StartSection::Absent;
+  const std::int64_t closingLength = Int32At(field.data());
+  const std::int64_t sectionOffset = closingOffset + 4 + closingLength;
+  if (closingLength < 0 || sectionOffset + 4 > size) return StartSection::Absent;
+  if (!ReadExactly(fd, field.data(), field.size(), sectionOffset) ||
+      !std::equal(kStartSectionTag.begin(), kStartSectionTag.end(), field.begin())) {
+    return StartSection::Absent;
+  }
+
+  if (!ReadExactly(fd, field.data(), field.size(), sectionOffset + 4)) {
+    return StartSection::Malformed;
+  }
+  const std::int64_t records = Int32At(field.data());
+  const std::int64_t recordsOffset = sectionOffset + 8;
+  if (records < 0 || records > TDictionary::MaxEntries ||
+      recordsOffset + kRecordSize * records > size) {
+    return StartSection::Malformed;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kRecordSize * records));
+  if (!ReadExactly(fd, bytes.data(), bytes.size(), recordsOffset)) return StartSection::Malformed;
+  for (std::int64_t r = 0; r < records; ++r) {
+    if (Int32At(bytes.data() + kRecordSize * r + 3) < 0) return StartSection::Malformed;
+  }
+  for (std::int64_t r = 0; r < records; ++r) {
+    const std::uint8_t* record = bytes.data() + kRecordSize * r;
+    dictionary.MergeStartCount(record[0], record[1], record[2], Int32At(record + 3), englishOnly);
+  }
+  return StartSection::Merged;
 }
 
 }  // namespace
@@ -79,11 +131,15 @@ WriteOutcome WriteDictionaryFile(const std::string& path, const TDictionary& dic
   return WriteOutcome::WriteFailed;
 }
 
-ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary, bool englishOnly) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
+                               ReadNotes* notes) {
+  // Non-blocking, so that opening a FIFO without a writer returns at once; it is refused below.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.IsOpen()) return ReadOutcome::CannotOpen;
   struct stat status {};
-  if (::fstat(file.Get(), &status) != 0 || S_ISDIR(status.st_mode)) return ReadOutcome::CannotOpen;
+  if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return ReadOutcome::CannotOpen;
+  }
   const std::int64_t size = status.st_size;
 
   // Check both lengths against the file's size before merging anything, so a truncated or
@@ -116,6 +172,9 @@ ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary,
     }
     done += records;
   }
+  const StartSection starts = MergeStartSection(
+      file.Get(), size, recordsStart + kRecordSize * entryCount, dictionary, englishOnly);
+  if (notes != nullptr) notes->StartSectionIgnored = starts == StartSection::Malformed;
   return ReadOutcome::Loaded;
 }
 

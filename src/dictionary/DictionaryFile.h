@@ -28,12 +28,29 @@ enum class ReadOutcome {
 // N records of First, Second, Third and a 4-byte Weight in table order, then L and the banner
 // again.
 //
+// Word starts follow in a section of their own, which a reader that stops after the closing banner
+// never sees: the tag below, an entry count K, then K records of First, Second, Third and a 4-byte
+// start count, in table order, for the entries whose start count is not 0. Files without any word
+// start end at the closing banner, as they always did.
+inline constexpr std::string_view kStartSectionTag = "VMWS";
+
+// What a load noticed beyond its outcome.
+struct ReadNotes {
+  // A word-start section was there but truncated or impossible, so it was ignored whole; the
+  // entries themselves loaded.
+  bool StartSectionIgnored = false;
+};
+
+//
 // The file is written beside the target and renamed over it once complete and synced, so a failed
 // save never destroys the previous file; an existing file keeps its permissions.
 WriteOutcome WriteDictionaryFile(const std::string& path, const TDictionary& dictionary);
 
-// Merges every record into the dictionary through MergeTrigram, in file order. The closing banner
-// is never read, so a file cut after its records loads like a complete one.
-ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary, bool englishOnly);
+// Merges every record into the dictionary through MergeTrigram, in file order, then adds each
+// word-start record to the entry the table then holds for it (and drops the others). A file cut
+// after its records loads like a complete one. Anything but a regular file cannot be opened, so a
+// FIFO or a device never blocks the load.
+ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
+                               ReadNotes* notes = nullptr);
 
 }  // namespace velmoro

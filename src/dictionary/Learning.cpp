@@ -41,20 +41,10 @@ class PositionReporter {
   std::int64_t last_ = -1;
 };
 
-}  // namespace
-
-LearnOutcome LearnTextFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
-                           const LearnProgress& progress) {
-  struct stat entry {};
-  if (::stat(path.c_str(), &entry) != 0) return LearnOutcome::FileNotFound;
-  const std::int64_t size = entry.st_size;
-
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.IsOpen()) return LearnOutcome::CannotOpen;
-  struct stat opened {};
-  if (::fstat(file.Get(), &opened) != 0 || S_ISDIR(opened.st_mode)) return LearnOutcome::CannotOpen;
+// The walk over the first size bytes of a file with a known size.
+LearnOutcome LearnSized(int fd, std::int64_t size, TDictionary& dictionary, bool englishOnly,
+                        const LearnProgress& progress) {
   if (size < 3) return LearnOutcome::Learned;
-
   std::vector<std::uint8_t> buffer(
       static_cast<std::size_t>(std::min<std::int64_t>(size, kBlockSize)));
   TDictionary::WindowStart window;
@@ -63,7 +53,7 @@ LearnOutcome LearnTextFile(const std::string& path, TDictionary& dictionary, boo
   while (consumed < size) {
     const auto wanted =
         static_cast<std::size_t>(std::min<std::int64_t>(size - consumed, kBlockSize));
-    const ssize_t got = ReadSome(file.Get(), buffer.data(), wanted);
+    const ssize_t got = ReadSome(fd, buffer.data(), wanted);
     if (got < 0) return LearnOutcome::ReadFailed;
     if (got == 0) break;  // the file shrank: stop where its data ends
 
@@ -84,6 +74,58 @@ LearnOutcome LearnTextFile(const std::string& path, TDictionary& dictionary, boo
   }
   if (consumed >= 4) reportPosition(consumed - 4);
   return LearnOutcome::Learned;
+}
+
+// The walk over everything a pipe or device gives until its end.
+LearnOutcome LearnToEnd(int fd, TDictionary& dictionary, bool englishOnly,
+                        const LearnProgress& progress) {
+  std::vector<std::uint8_t> buffer(kBlockSize);
+  TDictionary::WindowStart window;
+  PositionReporter reportPosition(progress);
+  std::int64_t consumed = 0;
+  for (;;) {
+    const ssize_t got = ReadSome(fd, buffer.data(), buffer.size());
+    if (got < 0) return LearnOutcome::ReadFailed;
+    if (got == 0) return LearnOutcome::Learned;
+    dictionary.AddWindows({buffer.data(), static_cast<std::size_t>(got)}, englishOnly, window);
+    consumed += got;
+    reportPosition(consumed);
+  }
+}
+
+}  // namespace
+
+LearnOutcome LearnTextFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
+                           const LearnProgress& progress) {
+  struct stat entry {};
+  if (::stat(path.c_str(), &entry) != 0) return LearnOutcome::FileNotFound;
+
+  // Non-blocking, so that a FIFO without a writer opens at once; its reads block again below.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.IsOpen()) return LearnOutcome::CannotOpen;
+  struct stat opened {};
+  if (::fstat(file.Get(), &opened) != 0 || S_ISDIR(opened.st_mode)) return LearnOutcome::CannotOpen;
+  const int flags = ::fcntl(file.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return LearnOutcome::CannotOpen;
+  }
+  if (S_ISREG(opened.st_mode) && entry.st_size > 0) {
+    return LearnSized(file.Get(), entry.st_size, dictionary, englishOnly, progress);
+  }
+  return LearnToEnd(file.Get(), dictionary, englishOnly, progress);
+}
+
+LearnOutcome LearnOpenFile(int fd, TDictionary& dictionary, bool englishOnly,
+                           const LearnProgress& progress) {
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || S_ISDIR(opened.st_mode)) return LearnOutcome::CannotOpen;
+  if (S_ISREG(opened.st_mode) && opened.st_size > 0) {
+    // Standard input may already be positioned inside the file.
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    return LearnSized(fd, opened.st_size - std::max<off_t>(at, 0), dictionary, englishOnly,
+                      progress);
+  }
+  return LearnToEnd(fd, dictionary, englishOnly, progress);
 }
 
 }  // namespace velmoro

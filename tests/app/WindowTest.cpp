@@ -156,7 +156,11 @@ TEST_F(WindowTest, LearnGenerateSaveClearAndLoadBack) {
   log.SaveAnswers.push_back(saved);
   ui().SpeedButton3->click();
   EXPECT_EQ(form->DictFileName(), saved.toStdString());
-  EXPECT_EQ(QFile(saved).size(), 92 + 7 * entries);
+  std::int32_t withStarts = 0;
+  for (std::int32_t i = 0; i < entries; ++i) withStarts += form->Dictionary().StartCount(i) != 0;
+  ASSERT_GT(withStarts, 0);
+  EXPECT_EQ(QFile(saved).size(), 92 + 7 * entries + 8 + 7 * withStarts)
+      << "the entries, then the word-start section";
 
   ui().SpeedButton4->click();
   EXPECT_EQ(form->Dictionary().Count(), 0);
