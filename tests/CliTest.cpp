@@ -1,9 +1,6 @@
 // velmoro-cli as a script sees it: arguments in, bytes and an exit status out.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
+#include "CliFixture.h"
 #include "ScriptedServer.h"
-#include "TempDir.h"
 
 namespace velmoro {
 namespace {
@@ -11,27 +8,6 @@ namespace {
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-
-struct CliRun {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-class CliTest : public ::testing::Test {
- protected:
-  // environment: assignments such as "NAME=value " placed before the command.
-  CliRun Cli(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = std::string("cd '") + dir.Path().string() + "' && " + environment +
-                                "'" + VELMORO_CLI + "' " + arguments +
-                                " >stdout 2>stderr </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir.File("stdout")),
-            ReadBytes(dir.File("stderr"))};
-  }
-
-  TempDir dir;
-};
 
 TEST_F(CliTest, LearnsDumpsAndGeneratesTheKnownExample) {
   WriteBytes(dir.File("abcd.txt"), "ABCD ");
@@ -79,7 +55,9 @@ TEST_F(CliTest, BuiltInDictionaryGivesTenNamesByDefault) {
   EXPECT_EQ(lines, 10U);
   EXPECT_EQ(Cli("generate --clock 1700000000").Out, run.Out);
   EXPECT_NE(Cli("generate --clock 1700000001").Out, run.Out);
-  EXPECT_EQ(Cli("generate --count -4").Out, "");
+  const CliRun none = Cli("generate --count 0");
+  EXPECT_EQ(none.Status, 0);
+  EXPECT_EQ(none.Out, "");
 }
 
 TEST_F(CliTest, RefusalsExitOneWithTheirMessage) {

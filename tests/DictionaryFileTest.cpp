@@ -165,6 +165,121 @@ TEST_F(DictionaryFileTest, EmptyDictionaryIsNotWritten) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("none.VMDic")));
 }
 
+// Word starts, as a file records them: the section after the closing banner.
+std::string StartSection(const std::string& records, std::int32_t count) {
+  return std::string(kStartSectionTag) + Int32Bytes(count) + records;
+}
+
+std::vector<std::int32_t> StartCounts(const TDictionary& d) {
+  std::vector<std::int32_t> starts;
+  for (std::int32_t i = 0; i < d.Count(); ++i) starts.push_back(d.StartCount(i));
+  return starts;
+}
+
+TEST_F(DictionaryFileTest, WordStartsFollowTheClosingBannerAndRoundTrip) {
+  TDictionary& d = Fresh();
+  d.AddTrigram('A', 'B', 'C', false, true);
+  d.AddTrigram('A', 'B', 'C', false, true);
+  d.AddTrigram('B', 'C', 'D', false);
+  d.AddTrigram('X', 'Y', 0, false, true);
+  const std::string path = dir.File("starts.VMDic");
+  ASSERT_EQ(WriteDictionaryFile(path, d), WriteOutcome::Written);
+
+  const std::string banner(DictionaryBanner);
+  const std::string entries =
+      Record('A', 'B', 'C', 2) + Record('B', 'C', 'D', 1) + Record('X', 'Y', '\0', 1);
+  EXPECT_EQ(ReadBytes(path),
+            DictionaryBytes(banner, entries, 3) +
+                StartSection(Record('A', 'B', 'C', 2) + Record('X', 'Y', '\0', 1), 2));
+
+  TDictionary& loaded = Fresh();
+  ReadNotes notes;
+  ASSERT_EQ(ReadDictionaryFile(path, loaded, false, &notes), ReadOutcome::Loaded);
+  EXPECT_FALSE(notes.StartSectionIgnored);
+  EXPECT_EQ(Entries(loaded), Entries(d));
+  EXPECT_EQ(StartCounts(loaded), (std::vector<std::int32_t>{2, 0, 1}));
+
+  // A reader that stops after the closing banner sees the same entries and weights.
+  const std::string oldReadersView = DictionaryBytes(banner, entries, 3);
+  WriteBytes(dir.File("cut.VMDic"), oldReadersView);
+  TDictionary& cut = Fresh();
+  ASSERT_EQ(ReadDictionaryFile(dir.File("cut.VMDic"), cut, false), ReadOutcome::Loaded);
+  EXPECT_EQ(Entries(cut), Entries(d));
+  EXPECT_EQ(StartCounts(cut), (std::vector<std::int32_t>{0, 0, 0}));
+}
+
+TEST_F(DictionaryFileTest, DictionaryWithoutWordStartsIsWrittenAsBefore) {
+  TDictionary& d = Fresh();
+  d.MergeTrigram('A', 'B', 'C', 4, false);
+  ASSERT_EQ(WriteDictionaryFile(dir.File("plain.VMDic"), d), WriteOutcome::Written);
+  EXPECT_EQ(ReadBytes(dir.File("plain.VMDic")),
+            DictionaryBytes(std::string(DictionaryBanner), Record('A', 'B', 'C', 4), 1));
+}
+
+// Start records add to the entries the table holds once the main records are merged; the rest
+// are dropped, also those the English-only filter refuses.
+TEST_F(DictionaryFileTest, WordStartsMergeIntoEntriesTheTableHolds) {
+  const std::string entries = Record('a', 'b', 'c', 5) + Record('A', 'B', '\0', 1);
+  const std::string starts = Record('A', 'B', 'C', 3) + Record('A', 'B', '\0', 1) +
+                             Record('Q', 'Q', 'Q', 7) + Record('a', 'b', 'c', 1);
+  WriteBytes(dir.File("s.VMDic"),
+             DictionaryBytes("x", entries, 2) + StartSection(starts, 4) + "trailing bytes");
+  TDictionary& d = Fresh();
+  ASSERT_EQ(ReadDictionaryFile(dir.File("s.VMDic"), d, false), ReadOutcome::Loaded);
+  ASSERT_EQ(ReadDictionaryFile(dir.File("s.VMDic"), d, false), ReadOutcome::Loaded);
+  EXPECT_EQ(Entries(d), (std::vector<Entry>{{{'A', 'B', 'C'}, 10}, {{'A', 'B', 0}, 2}}));
+  EXPECT_EQ(StartCounts(d), (std::vector<std::int32_t>{8, 2}));
+
+  TDictionary& english = Fresh();
+  ASSERT_EQ(ReadDictionaryFile(dir.File("s.VMDic"), english, true), ReadOutcome::Loaded);
+  EXPECT_EQ(Entries(english), (std::vector<Entry>{{{'A', 'B', 'C'}, 5}}));
+  EXPECT_EQ(StartCounts(english), (std::vector<std::int32_t>{4}));
+}
+
+// A damaged section is dropped whole; the entries still load.
+TEST_F(DictionaryFileTest, MalformedWordStartSectionsAreIgnoredWhole) {
+  const std::string entries = Record('A', 'B', 'C', 1) + Record('D', 'E', 'F', 1);
+  const std::string head = DictionaryBytes("abc", entries, 2);
+  const std::string two = Record('A', 'B', 'C', 4) + Record('D', 'E', 'F', 6);
+  const std::vector<std::pair<const char*, std::string>> cases{
+      {"count cut", std::string(kStartSectionTag) + "\x02\x00"},
+      {"negative count", StartSection(two, -1)},
+      {"more records than the file holds", StartSection(two, 3)},
+      {"last record cut", StartSection(two.substr(0, 10), 2)},
+      {"count beyond the table", StartSection(two, TDictionary::MaxEntries + 1)},
+      {"negative start count",
+       StartSection(Record('A', 'B', 'C', 4) + Record('D', 'E', 'F', -6), 2)},
+  };
+  for (const auto& [name, section] : cases) {
+    WriteBytes(dir.File("bad.VMDic"), head + section);
+    TDictionary& d = Fresh();
+    ReadNotes notes;
+    EXPECT_EQ(ReadDictionaryFile(dir.File("bad.VMDic"), d, false, &notes), ReadOutcome::Loaded)
+        << name;
+    EXPECT_TRUE(notes.StartSectionIgnored) << name;
+    EXPECT_EQ(Entries(d), (std::vector<Entry>{{{'A', 'B', 'C'}, 1}, {{'D', 'E', 'F'}, 1}})) << name;
+    EXPECT_EQ(StartCounts(d), (std::vector<std::int32_t>{0, 0})) << name;
+  }
+
+  // Bytes after the closing banner that are not the section are no damage.
+  for (const std::string tail : {"", "VMW", "not a section at all", "\x03\x00\x00\x00"}) {
+    WriteBytes(dir.File("tail.VMDic"), head + tail);
+    TDictionary& d = Fresh();
+    ReadNotes notes;
+    EXPECT_EQ(ReadDictionaryFile(dir.File("tail.VMDic"), d, false, &notes), ReadOutcome::Loaded);
+    EXPECT_FALSE(notes.StartSectionIgnored) << tail;
+    EXPECT_EQ(d.Count(), 2) << tail;
+  }
+}
+
+TEST_F(DictionaryFileTest, AnythingButARegularFileCannotBeOpened) {
+  const std::string fifo = dir.File("fifo.VMDic");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  TDictionary& d = Fresh();
+  EXPECT_EQ(ReadDictionaryFile(fifo, d, false), ReadOutcome::CannotOpen);
+  EXPECT_EQ(ReadDictionaryFile("/dev/null", d, false), ReadOutcome::CannotOpen);
+}
+
 class SavingOverAnOldFile : public DictionaryFileTest {
  protected:
   void SetUp() override {

@@ -94,6 +94,40 @@ TEST_F(DictionaryTest, FullTableRefusesNewTriplesAndStillCountsKnownOnes) {
   EXPECT_EQ(d.Weight(TDictionary::MaxEntries - 1), 2);
 }
 
+// Word starts never create an entry, and saturate like the weights.
+TEST_F(DictionaryTest, WordStartsAddToEntriesTheTableHolds) {
+  EXPECT_FALSE(d.MergeStartCount('a', 'b', 'c', 4, false)) << "no such entry yet";
+  EXPECT_EQ(d.Count(), 0);
+  d.AddTrigram('a', 'b', 'c', false, true);
+  d.AddTrigram('a', 'b', 'c', false);
+  EXPECT_EQ(d.StartCount(0), 1);
+  EXPECT_TRUE(d.MergeStartCount('A', 'B', 'C', 4, false));
+  EXPECT_EQ(d.StartCount(0), 5);
+  EXPECT_FALSE(d.MergeStartCount('A', 'B', 'C', -1, false))
+      << "a count of starts is never negative";
+  EXPECT_FALSE(d.MergeStartCount('A', 'B', '1', 4, true)) << "refused by the filter";
+  EXPECT_TRUE(d.MergeStartCount('a', 'b', 'c', kMax, false));
+  d.AddTrigram('a', 'b', 'c', false, true);
+  EXPECT_EQ(d.StartCount(0), kMax);
+  EXPECT_EQ(d.Weight(0), 3);
+}
+
+TEST_F(DictionaryTest, FullTableCountsWhatItRefused) {
+  Fill(d);
+  EXPECT_EQ(d.RefusedByFullTable(), 0);
+  d.AddTrigram('n', 'e', 'w', false);
+  d.AddTrigram('n', 'e', 'w', false);
+  d.MergeTrigram('o', 'l', 'd', 5, false);
+  d.AddTrigram('!', 'a', 'b', false);     // refused by the filter, not by the table
+  d.AddTrigram(0x80, 0x80, 0x80, false);  // already there
+  TDictionary::WindowStart window;
+  const std::uint8_t text[] = {'x', 'y', 'z', 'w'};
+  d.AddWindows(text, false, window);
+  EXPECT_EQ(d.RefusedByFullTable(), 5);
+  d.Clear();
+  EXPECT_EQ(d.RefusedByFullTable(), 0);
+}
+
 TEST_F(DictionaryTest, ClearEmptiesAndTheNextEntryStartsAfresh) {
   Fill(d);
   d.Clear();
@@ -107,6 +141,7 @@ TEST_F(DictionaryTest, ClearEmptiesAndTheNextEntryStartsAfresh) {
   EXPECT_TRUE(d.AddTrigram(0x80, 0x80, 0x80, false));
   EXPECT_EQ(d.Count(), 1);
   EXPECT_EQ(d.Weight(0), 1);
+  EXPECT_EQ(d.StartCount(0), 0);
   EXPECT_EQ(d.PickNext(0x80, 0x80, random), 0);
 }
 

@@ -98,6 +98,94 @@ TEST_F(WordGeneratorTest, DictionaryWithoutStartEntryIsEmpty) {
   EXPECT_TRUE(result.Words.empty());
 }
 
+// Starts without any continuation, so each word is its start and takes exactly one draw:
+// (A, B, C) weight 1, no word start; (X, Y, Z) weight 3, one start; (P, Q, end) weight 5, nine
+// starts, but an end entry never starts a word; (M, N, O) weight 0, two starts.
+class StartModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d.MergeTrigram('A', 'B', 'C', 1, false);
+    d.MergeTrigram('X', 'Y', 'Z', 3, false);
+    d.MergeTrigram('P', 'Q', 0, 5, false);
+    d.MergeTrigram('M', 'N', 'O', 0, false);
+    d.MergeStartCount('X', 'Y', 'Z', 1, false);
+    d.MergeStartCount('P', 'Q', 0, 9, false);
+    d.MergeStartCount('M', 'N', 'O', 2, false);
+  }
+
+  // The first count draws of a run seeded at second.
+  static std::vector<std::int32_t> Draws(std::uint32_t second, int count) {
+    RandomSource random;
+    random.Randomize(second);
+    std::vector<std::int32_t> draws;
+    for (int i = 0; i < count; ++i) draws.push_back(random.Draw());
+    return draws;
+  }
+
+  std::unique_ptr<TDictionary> owned = std::make_unique<TDictionary>();
+  TDictionary& d = *owned;
+};
+
+TEST_F(StartModeTest, EachModeMapsItsDrawOntoItsShares) {
+  // Weighted: ABC owns 0, XYZ owns 1..3 of a sum of 4. Word: XYZ owns 0, MNO 1..2 of 3.
+  // Uniform: an index below 4, drawn again while it names the end entry.
+  EXPECT_EQ(Draws(0, 1)[0], 346) << "the known first draw";
+  for (const std::uint32_t second : {0U, 1U, 2U, 77U, 1700000000U}) {
+    const std::vector<std::int32_t> draws = Draws(second, 40);
+    std::vector<std::string> weighted, word, uniform;
+    for (int i = 0; i < 10; ++i) {
+      weighted.push_back(draws[i] % 4 < 1 ? "ABC" : "XYZ");
+      word.push_back(draws[i] % 3 < 1 ? "XYZ" : "MNO");
+    }
+    for (std::size_t i = 0; uniform.size() < 10; ++i) {
+      const char* kByIndex[] = {"ABC", "XYZ", nullptr, "MNO"};
+      if (kByIndex[draws[i] % 4] != nullptr) uniform.push_back(kByIndex[draws[i] % 4]);
+    }
+    WordSource weightedSource(d, 9, second, StartMode::Weighted);
+    WordSource wordSource(d, 9, second, StartMode::Word);
+    WordSource uniformSource(d, 9, second, StartMode::Uniform);
+    EXPECT_EQ(testing::NextWords(weightedSource, 10), weighted) << second;
+    EXPECT_EQ(testing::NextWords(wordSource, 10), word) << second;
+    EXPECT_EQ(testing::NextWords(uniformSource, 10), uniform) << second;
+    EXPECT_EQ(testing::CollectWords(d, 10, 9, second).Words, uniform) << second;
+  }
+}
+
+TEST_F(StartModeTest, WordStartsFallBackToWeightsWithoutStatistics) {
+  auto plain = std::make_unique<TDictionary>();
+  plain->MergeTrigram('A', 'B', 'C', 1, false);
+  plain->MergeTrigram('X', 'Y', 'Z', 3, false);
+  WordSource word(*plain, 9, 5, StartMode::Word);
+  WordSource weighted(*plain, 9, 5, StartMode::Weighted);
+  EXPECT_EQ(word.Mode(), StartMode::Weighted);
+  EXPECT_EQ(testing::NextWords(word, 20), testing::NextWords(weighted, 20));
+  EXPECT_EQ(WordSource(d, 9, 5, StartMode::Word).Mode(), StartMode::Word);
+}
+
+TEST_F(StartModeTest, NothingToDrawFromIsAnEmptyDictionary) {
+  auto noWeights = std::make_unique<TDictionary>();
+  noWeights->MergeTrigram('A', 'B', 'C', 0, false);
+  noWeights->MergeTrigram('X', 'Y', 'Z', -4, false);
+  noWeights->MergeTrigram('P', 'Q', 0, 5, false);
+  EXPECT_EQ(WordSource(*noWeights, 9, 0, StartMode::Uniform).Outcome(), GenerateOutcome::Generated);
+  EXPECT_EQ(WordSource(*noWeights, 9, 0, StartMode::Weighted).Outcome(),
+            GenerateOutcome::DictionaryEmpty);
+  EXPECT_EQ(WordSource(*noWeights, 9, 0, StartMode::Word).Outcome(),
+            GenerateOutcome::DictionaryEmpty);
+}
+
+TEST_F(WordGeneratorTest, WholeWordsEndedAtAnEndMark) {
+  // ABCD ends at (C, D, end); BCD as well; cut at length 3 neither is whole.
+  for (const auto& [maxLength, whole] : {std::pair{7, true}, std::pair{3, false}}) {
+    WordSource source(d, maxLength, 11);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(source.Next().Whole, whole) << maxLength;
+  }
+  // A pair without continuation ends a word that is not whole either.
+  owned = std::make_unique<TDictionary>();
+  owned->MergeTrigram('A', 'B', 'C', 1, false);
+  EXPECT_FALSE(WordSource(*owned, 7, 0).Next().Whole);
+}
+
 TEST_F(WordGeneratorTest, EnglishOnlyWordsEndOnlyAtDeadEndsOrLength) {
   owned = std::make_unique<TDictionary>();
   for (const char* text : {"abab", "abcab"}) {

@@ -14,9 +14,9 @@ namespace velmoro {
 // letters, since the engine's words are upper case. An empty filter takes every word as it is.
 struct NameFilter {
   std::int32_t MinLength = 0;
-  std::string Prefix;
-  std::string Suffix;
-  std::string Contains;
+  std::string Prefix{};
+  std::string Suffix{};
+  std::string Contains{};
   bool Whole = false;   // only words that ended at an end-of-word mark
   bool Unique = false;  // no word twice in one run
   bool Domain = false;  // only valid domain labels, shown in lower case
