@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <exception>
 
 #include "Unit1.h"
@@ -7,6 +9,11 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmoro"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmoro"));
+  QApplication::setDesktopFileName(QStringLiteral(VELMORO_APP_ID));
+  QIcon icon;
+  for (const QString& file : QDir(QStringLiteral(":/icons")).entryList())
+    icon.addFile(QStringLiteral(":/icons/") + file);
+  QApplication::setWindowIcon(icon);
   try {
     TForm1 form;
     form.show();

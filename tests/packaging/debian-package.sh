@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Checks the .deb that scripts/package made: its name, files and control fields, a Depends field
+# naming the package of every library the binaries link, binaries that run from the unpacked
+# package and carry nothing of the build folder, and lintian without errors (its other findings
+# are printed).
+# Usage: debian-package.sh RELEASE_BUILD_DIR APP_ID VERSION SOURCE_DIR
+set -euo pipefail
+build=$1 app_id=$2 version=$3 source=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+deb=$build/velmoro_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { echo "FAULT: no $deb:"; ls "$build"; exit 1; }
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+faults=0
+fault() { echo "FAULT: $*"; faults=$((faults + 1)); }
+
+expected=$(grep -v '^#' "$here/installed-files" | sed "s/APP_ID/$app_id/" | sort)
+packed=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\.||' | sort)
+if [ "$expected" != "$packed" ]; then
+  fault "the package's files differ from installed-files (< expected, > packed):"
+  diff <(echo "$expected") <(echo "$packed") || true
+fi
+
+dpkg-deb --field "$deb" Package Version Architecture Maintainer Section Priority Homepage Depends
+for field in Maintainer Section Priority Description; do
+  [ -n "$(dpkg-deb --field "$deb" "$field")" ] || fault "the package has no $field"
+done
+dpkg-deb --field "$deb" Description | sed -n 2p | grep -q . || fault "no long description"
+
+dpkg-deb -x "$deb" "$root"
+changelog_version=$(zcat "$root/usr/share/doc/velmoro/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$version" ] ||
+  fault "packaging/changelog's latest entry is $changelog_version, the package $version"
+
+# Every shared library the binaries need comes from a package that Depends names.
+depends=$(dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ :(].*//')
+for library in $(readelf -d "$root"/usr/bin/* | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
+  package=$(dpkg-query -S "*/$library" 2>/dev/null | head -1 | cut -d: -f1)
+  [ -n "$package" ] || { fault "no installed package has $library"; continue; }
+  grep -qx "$package" <<<"$depends" || fault "Depends lacks $package (for $library)"
+done
+for package in libqt6widgets6 libqt6keychain1; do
+  grep -qx "$package" <<<"$depends" || fault "Depends lacks $package"
+done
+
+answer=$("$root/usr/bin/velmoro-cli" --version)
+[ "$answer" = "velmoro-cli $version" ] || fault "the unpacked velmoro-cli --version said '$answer'"
+words=$("$root/usr/bin/velmoro-cli" generate --count 3 --clock 1 | wc -l)
+[ "$words" = 3 ] || fault "the unpacked velmoro-cli generated $words words, not 3"
+
+for binary in "$root"/usr/bin/*; do
+  file -b "$binary" | grep -q ', stripped' || fault "$binary is not stripped"
+  if readelf -d "$binary" | grep -E 'R(UN)?PATH'; then fault "$binary has a library search path"; fi
+done
+for folder in "$(cd "$source" && pwd -P)" "$(cd "$build" && pwd -P)"; do
+  if grep -rlF "$folder" "$root"; then fault "the files above name $folder"; fi
+done
+
+# lintian refuses nothing here; its warnings and notes are listed for the record.
+report=$(lintian --tag-display-limit 0 --info "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+echo "lintian: ${report:-no findings}"
+if grep '^E:' <<<"$report"; then fault "lintian reported errors"; fi
+
+[ "$faults" = 0 ] || exit 1
+echo "$(basename "$deb"): $(wc -l <<<"$packed") files, dependencies complete, lintian without errors"
