@@ -58,10 +58,11 @@ for folder in "$(cd "$source" && pwd -P)" "$(cd "$build" && pwd -P)"; do
   if grep -rlF "$folder" "$root"; then fault "the files above name $folder"; fi
 done
 
-# lintian refuses nothing here; its warnings and notes are listed for the record.
-report=$(lintian --tag-display-limit 0 --info "$deb" 2>&1 | grep -v '^running with root privileges' || true)
-echo "lintian: ${report:-no findings}"
-if grep '^E:' <<<"$report"; then fault "lintian reported errors"; fi
+# lintian must find no error; its warnings and notes are listed for the record.
+report=$(lintian --tag-display-limit 0 --display-info --pedantic --fail-on error "$deb" 2>&1) ||
+  fault "lintian found errors or failed"
+echo "lintian findings:"
+grep -v '^running with root privileges' <<<"$report" || echo "none"
 
 [ "$faults" = 0 ] || exit 1
 echo "$(basename "$deb"): $(wc -l <<<"$packed") files, dependencies complete, lintian without errors"
