@@ -33,7 +33,7 @@ def help_of(cli, *subcommand):
             section = line[:-1].lower()
         elif section == "subcommands" and line.startswith("  ") and line.strip():
             subcommands.append(line.split()[0])
-        elif line.startswith("  -"):
+        elif re.match(r" {1,6}-", line):  # not a description's continuation, indented deeper
             names = line.split()[0]
             options.update(name for name in names.split(",") if name.startswith("-"))
     return options, subcommands
