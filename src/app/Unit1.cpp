@@ -2,19 +2,22 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalBlocker>
 
+#include "BackgroundWork.h"
 #include "DictionaryFile.h"
 #include "Learning.h"
 #include "Messages.h"
-#include "PasswordStore.h"
 #include "ProgressBarDriver.h"
 #include "SettingsStore.h"
+#include "TextOfBytes.h"
 #include "WordGenerator.h"
+#include "WorkerProgress.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -33,13 +36,6 @@ class BusyCursor {
 
 // Paths and words are 8-bit strings; paths go through the system's file-name encoding.
 std::string PathOf(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
-
-// A word in UTF-8 shows as such; any other bytes show one character a byte.
-QString WordText(const std::string& word) {
-  const QByteArray bytes = QByteArray::fromStdString(word);
-  const QString utf8 = QString::fromUtf8(bytes);
-  return utf8.toUtf8() == bytes ? utf8 : QString::fromLatin1(bytes);
-}
 
 // The window's layout is fixed in pixels, made for a font of 11 pixels. The platform's UI font
 // takes the largest size up to that at which every caption fits its control whole.
@@ -76,11 +72,12 @@ std::string ErrorBoxText(const std::string& message) {
 }
 
 TForm1::TForm1(std::unique_ptr<UserInteraction> interaction, velmoro::WhoisClient whois,
-               QWidget* parent)
+               std::unique_ptr<PasswordStore> passwords, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       interaction_(std::move(interaction)),
-      idWhois1_(std::move(whois)) {
+      idWhois1_(std::move(whois)),
+      passwords_(std::move(passwords)) {
   ui_->setupUi(this);
   FitFontToCaptions(*this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -117,6 +114,9 @@ TForm1::~TForm1() {
 
 template <typename Handler>
 void TForm1::Guarded(Handler handler) {
+  // Nothing starts while work runs, whatever way a handler was reached (an accessibility tool
+  // can press a button without any input event).
+  if (busy_) return;
   try {
     handler();
   } catch (const std::exception& error) {
@@ -148,6 +148,33 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+template <typename Work>
+auto TForm1::WhileBusy(Work&& work) {
+  // Closing mid-work would destroy what the work uses: a close request waits for its end.
+  struct Idle {
+    TForm1& form;
+    ~Idle() {
+      form.busy_ = false;
+      if (!std::exchange(form.closeRequested_, false)) return;
+      QMetaObject::invokeMethod(
+          &form, [&form = form] { form.close(); }, Qt::QueuedConnection);
+    }
+  };
+  const BusyCursor cursor;
+  busy_ = true;
+  const Idle idle{*this};
+  return RunOffTheWindowThread(std::forward<Work>(work));
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (busy_) {
+    closeRequested_ = true;
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (centred_ || screen() == nullptr) return;
@@ -160,18 +187,34 @@ void TForm1::FormCreate() {
     const QSignalBlocker quiet(ui_->ComboBox1);
     ui_->ComboBox1->setCurrentIndex(0);
   }
-  {
-    // A value not stored yet keeps the field's own default.
+  // A value not stored yet keeps the field's own default. The first value that cannot be read
+  // ends the reading with its error; it and every later one keep their stored values.
+  Setting reading = Setting::Host;
+  try {
     const SettingsStore store;
     if (const auto host = store.ReadString("Host")) ui_->Edit1->setText(*host);
+    reading = Setting::Port;
     if (const auto port = store.ReadInteger("Port")) ui_->CSpinEdit3->setValue(*port);
+    reading = Setting::User;
     if (const auto user = store.ReadString("User")) ui_->Edit2->setText(*user);
-    if (const auto password = PasswordStore::Read()) ui_->Edit3->setText(*password);
+    reading = Setting::Password;
+    if (const auto password = passwords_->Read()) {
+      ui_->Edit3->setText(*password);
+    } else {
+      KeepUntilChanged(Setting::Password);  // silently, as when there is no keyring at all
+    }
+    reading = Setting::Socks;
     if (const auto socks = store.ReadInteger("Socks")) {
       const QSignalBlocker quiet(ui_->ComboBox1);
       ui_->ComboBox1->setCurrentIndex(*socks >= 0 && *socks < ui_->ComboBox1->count() ? *socks
                                                                                       : -1);
     }
+  } catch (...) {
+    for (auto unread = static_cast<int>(reading); unread <= static_cast<int>(Setting::Socks);
+         ++unread) {
+      KeepUntilChanged(static_cast<Setting>(unread));
+    }
+    throw;
   }
   ComboBox1Change();
   Edit1Change();
@@ -181,13 +224,40 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-  SettingsStore store;
-  store.WriteString("Host", ui_->Edit1->text());
-  store.WriteInteger("Port", ui_->CSpinEdit3->Value());
-  store.WriteString("User", ui_->Edit2->text());
-  PasswordStore::Write(ui_->Edit3->text());
-  store.WriteInteger("Socks", ui_->ComboBox1->currentIndex());
-  store.Commit();
+  {
+    SettingsStore store;
+    if (WriteBack(Setting::Host)) store.WriteString("Host", ui_->Edit1->text());
+    if (WriteBack(Setting::Port)) store.WriteInteger("Port", ui_->CSpinEdit3->Value());
+    if (WriteBack(Setting::User)) store.WriteString("User", ui_->Edit2->text());
+    if (WriteBack(Setting::Socks)) store.WriteInteger("Socks", ui_->ComboBox1->currentIndex());
+    store.Commit();
+  }
+  // After the file: a keyring that is slow to answer must not hold the settings back from the
+  // next start.
+  if (WriteBack(Setting::Password)) passwords_->Write(ui_->Edit3->text());
+}
+
+QVariant TForm1::Shown(Setting setting) {
+  switch (setting) {
+    case Setting::Host:
+      return ui_->Edit1->text();
+    case Setting::Port:
+      return ui_->CSpinEdit3->Value();
+    case Setting::User:
+      return ui_->Edit2->text();
+    case Setting::Password:
+      return ui_->Edit3->text();
+    case Setting::Socks:
+      return ui_->ComboBox1->currentIndex();
+  }
+  return {};
+}
+
+void TForm1::KeepUntilChanged(Setting setting) { unreadSettings_[setting] = Shown(setting); }
+
+bool TForm1::WriteBack(Setting setting) {
+  const auto unread = unreadSettings_.find(setting);
+  return unread == unreadSettings_.end() || unread->second != Shown(setting);
 }
 
 void TForm1::SetDictionaryCommands(bool available) {
@@ -212,7 +282,19 @@ void TForm1::SpeedButton1Click() {
       {QStringLiteral("Dictionaries (*.VMDic)"), QStringLiteral("VMDic"), openDialogFileName_});
   if (!chosen) return;
   openDialogFileName_ = *chosen;
-  const std::string path = PathOf(*chosen);
+  LoadDictionary(PathOf(*chosen));
+}
+
+void TForm1::LoadDictionaryFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    Guarded([&] {
+      openDialogFileName_ = QFile::decodeName(QByteArray::fromStdString(path));
+      LoadDictionary(path);
+    });
+  }
+}
+
+void TForm1::LoadDictionary(const std::string& path) {
   const velmoro::ReadOutcome read =
       velmoro::ReadDictionaryFile(path, dictionary_, ui_->CheckBox1->isChecked());
   if (read != velmoro::ReadOutcome::Loaded) {
@@ -269,12 +351,15 @@ void TForm1::SpeedButton5Click() {
 }
 
 void TForm1::LearnFile() {
-  const BusyCursor busy;
-  ProgressBarDriver progress(*ui_->ProgressBar1);
-  const velmoro::LearnOutcome learned =
-      velmoro::LearnTextFile(textFileName_, dictionary_, ui_->CheckBox1->isChecked(),
-                             {[&](std::int64_t maximum) { progress.SetMaximum(maximum); },
-                              [&](std::int64_t position) { progress.SetPosition(position); }});
+  WorkerProgress progress(*ui_->ProgressBar1);
+  const bool englishOnly = ui_->CheckBox1->isChecked();
+  // Until it ends, only the worker touches the Dictionary.
+  const velmoro::LearnOutcome learned = WhileBusy([&] {
+    return velmoro::LearnTextFile(textFileName_, dictionary_, englishOnly,
+                                  {[&](std::int64_t maximum) { progress.SetMaximum(maximum); },
+                                   [&](std::int64_t position) { progress.SetPosition(position); }});
+  });
+  progress.Finish();
   if (learned != velmoro::LearnOutcome::Learned) {
     interaction_->ShowMessage(std::string(velmoro::MessageFor(learned)));
     return;
@@ -290,7 +375,7 @@ void TForm1::SpeedButton7Click() {
   ui_->ListBox1->clear();
   const int count = ui_->CSpinEdit1->Value();
   if (count < 0) return;  // no words, like a count of 0
-  ProgressBarDriver progress(*ui_->ProgressBar2);
+  ProgressBarDriver progress(*ui_->ProgressBar2, ProgressBarDriver::Painting::AtOnce);
   progress.SetMaximum(count);
   const int maxLength = ui_->CSpinEdit2->Value();
 
@@ -298,21 +383,18 @@ void TForm1::SpeedButton7Click() {
   const velmoro::GenerateOutcome outcome = velmoro::GenerateWords(
       dictionary_, count, maxLength, velmoro::ClockSeconds(),
       {[&](std::int32_t made) { progress.SetPosition(made); },
-       [&](const std::string& word) { ui_->ListBox1->addItem(WordText(word)); }});
+       [&](const std::string& word) { ui_->ListBox1->addItem(TextOfBytes(word)); }});
   if (outcome != velmoro::GenerateOutcome::Generated) {
     interaction_->ShowMessage(std::string(velmoro::MessageFor(outcome)));
   }
 }
 
-// "Who Is?": the domain field exactly as it stands; the whole answer in the plain message box.
+// "Who Is?": the domain field exactly as it stands; the whole answer in the answer box.
 void TForm1::SpeedButton8Click() {
   const std::string domain = ui_->Edit4->text().toLocal8Bit().toStdString();
-  std::string answer;
-  {
-    const BusyCursor busy;
-    answer = idWhois1_.WhoIsQuery(domain);
-  }
-  interaction_->ShowMessage(answer);
+  const velmoro::WhoisClient& client = idWhois1_;
+  const std::string answer = WhileBusy([&] { return client.WhoIsQuery(domain); });
+  interaction_->ShowAnswer(answer);
 }
 
 void TForm1::Label4Click() { interaction_->OpenWebPage(kMakerWebPage); }

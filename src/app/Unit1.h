@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QVariant>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Dictionary.h"
+#include "PasswordStore.h"
 #include "UserInteraction.h"
 #include "WhoisClient.h"
 
@@ -19,11 +23,17 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // Tests pass their own dialogs and a WHOIS client that asks a server of theirs.
+  // Tests pass their own dialogs, a WHOIS client that asks a server of theirs and a password
+  // store of their own.
   explicit TForm1(
       std::unique_ptr<UserInteraction> interaction = std::make_unique<QtUserInteraction>(),
-      velmoro::WhoisClient whois = velmoro::WhoisClient(), QWidget* parent = nullptr);
+      velmoro::WhoisClient whois = velmoro::WhoisClient(),
+      std::unique_ptr<PasswordStore> passwords = std::make_unique<KeyringPasswordStore>(),
+      QWidget* parent = nullptr);
   ~TForm1() override;
+
+  // Loads each file as "Load" would, in order: the files named on the command line.
+  void LoadDictionaryFiles(const std::vector<std::string>& paths);
 
   // For tests: the controls and the state behind them.
   Ui::TForm1& Controls() { return *ui_; }
@@ -35,8 +45,12 @@ class TForm1 : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The connection settings in the order they are read and written.
+  enum class Setting { Host, Port, User, Password, Socks };
+
   void FormCreate();
   void FormDestroy();
   void SpeedButton1Click();
@@ -58,6 +72,7 @@ class TForm1 : public QWidget {
   void ListBox1Click();
   void ListBox1KeyUp();
   void LearnFile();
+  void LoadDictionary(const std::string& path);
 
   void SetDictionaryCommands(bool available);
   void SetProxyFieldsEnabled(bool enabled);
@@ -65,6 +80,12 @@ class TForm1 : public QWidget {
   template <typename Handler>
   void Guarded(Handler handler);
   void ShowErrorBox(const std::string& message);
+  // Runs work off the window's thread; meanwhile the window paints and takes no input.
+  template <typename Work>
+  auto WhileBusy(Work&& work);
+  QVariant Shown(Setting setting);
+  void KeepUntilChanged(Setting setting);
+  bool WriteBack(Setting setting);
 
   std::unique_ptr<Ui::TForm1> ui_;
   std::unique_ptr<UserInteraction> interaction_;
@@ -72,7 +93,13 @@ class TForm1 : public QWidget {
   std::string dictFileName_;
   velmoro::TDictionary dictionary_;
   velmoro::WhoisClient idWhois1_;
-  QString openDialogFileName_;  // shared by "Learn..." and "Load"
+  std::unique_ptr<PasswordStore> passwords_;
+  // Values the start could not read, with what their fields showed then: each keeps its stored
+  // value until the person changes its field.
+  std::map<Setting, QVariant> unreadSettings_;
+  bool busy_ = false;
+  bool closeRequested_ = false;  // while busy
+  QString openDialogFileName_;   // shared by "Learn..." and "Load"
   QString saveDialogFileName_;
   bool centred_ = false;
 };

@@ -2,7 +2,9 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QMessageBox>
+
+#include "AnswerBox.h"
+#include "TextOfBytes.h"
 
 namespace {
 
@@ -19,12 +21,16 @@ std::optional<QString> RunFileDialog(const UserInteraction::FileDialogRequest& r
   return dialog.selectedFiles().constFirst();
 }
 
-void ShowBox(QMessageBox::Icon icon, const std::string& text) {
-  QMessageBox box(icon, QStringLiteral("Velmoro"), QString::fromLocal8Bit(text), QMessageBox::Ok);
-  box.exec();
-}
-
 }  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const std::string& text) {
+  auto box =
+      std::make_unique<QMessageBox>(icon, QStringLiteral("Velmoro"), QString(), QMessageBox::Ok);
+  // Before the text: Qt::AutoText would take a text that looks like HTML for rich text.
+  box->setTextFormat(Qt::PlainText);
+  box->setText(TextOfBytes(text));
+  return box;
+}
 
 std::optional<QString> QtUserInteraction::ChooseFileToOpen(const FileDialogRequest& request) {
   return RunFileDialog(request, QFileDialog::AcceptOpen);
@@ -34,9 +40,15 @@ std::optional<QString> QtUserInteraction::ChooseFileToSave(const FileDialogReque
   return RunFileDialog(request, QFileDialog::AcceptSave);
 }
 
-void QtUserInteraction::ShowMessage(const std::string& text) { ShowBox(QMessageBox::NoIcon, text); }
+void QtUserInteraction::ShowMessage(const std::string& text) {
+  MakeMessageBox(QMessageBox::NoIcon, text)->exec();
+}
 
-void QtUserInteraction::ShowError(const std::string& text) { ShowBox(QMessageBox::Critical, text); }
+void QtUserInteraction::ShowError(const std::string& text) {
+  MakeMessageBox(QMessageBox::Critical, text)->exec();
+}
+
+void QtUserInteraction::ShowAnswer(const std::string& answer) { MakeAnswerBox(answer)->exec(); }
 
 void QtUserInteraction::OpenWebPage(const QUrl& address) {
   // Nothing is reported when no browser can open it.

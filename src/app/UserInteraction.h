@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <QUrl>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +25,8 @@ class UserInteraction {
   virtual void ShowMessage(const std::string& text) = 0;
   // The error box: caption "Velmoro", the stop icon, OK.
   virtual void ShowError(const std::string& text) = 0;
+  // A WHOIS server's whole answer, exactly as received.
+  virtual void ShowAnswer(const std::string& answer) = 0;
   virtual void OpenWebPage(const QUrl& address) = 0;
 };
 
@@ -33,5 +37,10 @@ class QtUserInteraction : public UserInteraction {
   std::optional<QString> ChooseFileToSave(const FileDialogRequest& request) override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
+  void ShowAnswer(const std::string& answer) override;
   void OpenWebPage(const QUrl& address) override;
 };
+
+// The box ShowMessage (NoIcon) and ShowError (Critical) run. Its text is always plain text: a
+// message may carry a server's or a file's bytes, which must never be read as markup.
+std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const std::string& text);

@@ -2,10 +2,13 @@
 #include <QDir>
 #include <QIcon>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
+  // Takes Qt's own options (-platform, -style, ...) out of argv; the rest name Dictionary files.
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmoro"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmoro"));
@@ -16,6 +19,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(icon);
   try {
     TForm1 form;
+    form.LoadDictionaryFiles(std::vector<std::string>(argv + 1, argv + argc));
     form.show();
     return QApplication::exec();
   } catch (const std::exception& error) {

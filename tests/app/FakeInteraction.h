@@ -16,6 +16,7 @@ class FakeInteraction : public UserInteraction {
     std::vector<FileDialogRequest> SaveRequests;
     std::vector<std::string> Messages;
     std::vector<std::string> Errors;
+    std::vector<std::string> Answers;
     std::vector<QUrl> WebPages;
   };
 
@@ -31,6 +32,7 @@ class FakeInteraction : public UserInteraction {
   }
   void ShowMessage(const std::string& text) override { log_.Messages.push_back(text); }
   void ShowError(const std::string& text) override { log_.Errors.push_back(text); }
+  void ShowAnswer(const std::string& answer) override { log_.Answers.push_back(answer); }
   void OpenWebPage(const QUrl& address) override { log_.WebPages.push_back(address); }
 
  private:

@@ -39,11 +39,11 @@ TEST_F(RealProxies, WhoIsThroughEachConnectionType) {
     ui().Edit1->setText(QString::fromStdString(proxy.Host));
     ui().CSpinEdit3->setText(QString::number(proxy.Port));
     ui().SpeedButton8->setEnabled(true);
-    log.Messages.clear();
+    log.Answers.clear();
     ui().SpeedButton8->click();
     EXPECT_TRUE(log.Errors.empty()) << entry << ": " << (log.Errors.empty() ? "" : log.Errors[0]);
-    ASSERT_EQ(log.Messages.size(), 1U) << entry;
-    EXPECT_NE(log.Messages[0].find("Query: VELMORO.com\r\n"), std::string::npos) << entry;
+    ASSERT_EQ(log.Answers.size(), 1U) << entry;
+    EXPECT_NE(log.Answers[0].find("Query: VELMORO.com\r\n"), std::string::npos) << entry;
   }
 }
 

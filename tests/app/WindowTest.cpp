@@ -334,7 +334,8 @@ TEST_F(WindowTest, WhoIsShowsTheAnswerOrTheError) {
   ui().SpeedButton8->click();
   server.reset();
   EXPECT_EQ(request, ui().ListBox1->item(0)->text().toStdString() + ".com edited\r\n");
-  EXPECT_EQ(log.Messages, (std::vector<std::string>{"No match for \"ABCD.COM\".\r\n"}));
+  EXPECT_EQ(log.Answers, (std::vector<std::string>{"No match for \"ABCD.COM\".\r\n"}));
+  EXPECT_TRUE(log.Messages.empty());
 
   // The server is gone now: the next query fails into the error box, the window goes on.
   ui().SpeedButton8->click();
