@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "FakePasswordStore.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -116,6 +117,79 @@ TEST_F(WindowTest, ValuesOfTheWrongKindStopTheReadingWithTheirText) {
   Open();
   EXPECT_EQ(ui().Edit2->text(), "");
   EXPECT_TRUE(ui().Edit1->isEnabled()) << "the connection type is not applied after a failure";
+}
+
+// A value that cannot be read ends the reading; it and every value after it, the keyring's password
+// included, keep what is stored until the person changes them in the window.
+TEST_F(WindowTest, UnreadableValueKeepsItAndLaterValuesStored) {
+  const bool keyring = std::getenv("VELMORO_TEST_KEYRING") != nullptr;
+  if (keyring) KeyringPasswordStore().Write("kept secret");
+  {
+    QSettings settings = Settings();
+    settings.setValue("Host", "proxy.example");
+    settings.setValue("Port", "abc");
+    settings.setValue("User", "bob");
+    settings.setValue("Socks", 2);
+  }
+
+  Open();
+  EXPECT_EQ(log.Errors, (std::vector<std::string>{"Invalid data type for 'Port'"}));
+  EXPECT_EQ(ui().Edit1->text(), "proxy.example");
+  EXPECT_EQ(ui().Edit2->text(), "") << "not read";
+  EXPECT_EQ(ui().Edit3->text(), "") << "not read";
+  ui().Edit1->setText("changed.example");  // read fine: written as always
+  CloseAndDestroy();
+  QString stored = SettingsFileText();
+  for (const char* line : {"Host=changed.example", "Port=abc", "User=bob", "Socks=2"}) {
+    EXPECT_TRUE(stored.contains(line)) << line << " in " << stored.toStdString();
+  }
+  if (keyring) {
+    EXPECT_EQ(KeyringPasswordStore().Read(), "kept secret");
+  }
+
+  // Changed in the window, the unread values are written; the others stay as stored.
+  log.Errors.clear();
+  Open();
+  ASSERT_EQ(log.Errors.size(), 1U);
+  ui().Edit2->setText("carol");
+  ui().Edit3->setText("new secret");
+  CloseAndDestroy();
+  stored = SettingsFileText();
+  for (const char* line : {"Host=changed.example", "Port=abc", "User=carol", "Socks=2"}) {
+    EXPECT_TRUE(stored.contains(line)) << line << " in " << stored.toStdString();
+  }
+  if (keyring) {
+    EXPECT_EQ(KeyringPasswordStore().Read(), "new secret");
+  }
+}
+
+// A keyring that could not be read (an error, no answer in time) never has its password replaced
+// by the empty field; one that holds no password is read as holding an empty one.
+TEST_F(WindowTest, PasswordIsWrittenOnlyWhenItWasReadOrChanged) {
+  const struct {
+    const char* Case;
+    std::optional<QString> Stored;
+    std::optional<QString> Typed;
+    std::vector<QString> Written;
+  } cases[] = {
+      {"could not be read", std::nullopt, std::nullopt, {}},
+      {"could not be read, then typed", std::nullopt, "typed", {"typed"}},
+      {"none stored", QString(), std::nullopt, {""}},
+      {"stored", "secret", std::nullopt, {"secret"}},
+      {"stored, then typed", "secret", "typed", {"typed"}},
+  };
+  for (const auto& c : cases) {
+    ClearSettings();
+    FakePasswordStore::Log passwords{c.Stored, {}};
+    form = std::make_unique<TForm1>(std::make_unique<FakeInteraction>(log), velmoro::WhoisClient(),
+                                    std::make_unique<FakePasswordStore>(passwords));
+    EXPECT_EQ(ui().Edit3->text(), c.Stored.value_or("")) << c.Case;
+    if (c.Typed) ui().Edit3->setText(*c.Typed);
+    CloseAndDestroy();
+    EXPECT_EQ(passwords.Writes, c.Written) << c.Case;
+    EXPECT_TRUE(SettingsFileText().contains("Host=")) << c.Case << ": the file is written anyway";
+  }
+  EXPECT_TRUE(log.Errors.empty());
 }
 
 TEST_F(WindowTest, ReadOnlySettingsFileReportsTheFirstValue) {

@@ -299,6 +299,60 @@ TEST_F(WindowTest, LayoutMatchesTheFormDescription) {
   }
 }
 
+// Files named on the command line load as "Load" loads them, in order, each merging into the
+// Dictionary; without any the window starts as always.
+TEST_F(WindowTest, FilesFromTheCommandLineLoadAsLoadDoes) {
+  const auto save = [&](const std::string& name, std::int32_t weight, bool second) {
+    velmoro::TDictionary d;
+    d.MergeTrigram('A', 'B', 'C', weight, false);
+    if (second) d.MergeTrigram('X', 'Y', 'Z', 1, false);
+    EXPECT_EQ(velmoro::WriteDictionaryFile(dir.File(name), d), velmoro::WriteOutcome::Written);
+    return dir.File(name);
+  };
+  const std::string one = save("one.VMDic", 1, false);
+  const std::string two = save("two.VMDic", 2, true);
+  const std::string missing = dir.File("missing.VMDic");
+  const std::string malformed = Write("bad.VMDic", "\x05").toStdString();
+  const struct {
+    const char* Case;
+    std::vector<std::string> Files;
+    std::int32_t Count, FirstWeight;
+    std::string DictFileName;
+    std::vector<std::string> Messages;
+  } cases[] = {
+      {"none", {}, 0, 0, "", {}},
+      {"one", {one}, 1, 1, one, {}},
+      {"several", {one, two}, 2, 3, two, {}},
+      {"unreadable ones",
+       {missing, one, malformed},
+       1,
+       1,
+       one,
+       {"Error open file!", "Error read file!"}},
+  };
+  for (const auto& c : cases) {
+    log = {};
+    Open();
+    form->LoadDictionaryFiles(c.Files);
+    EXPECT_EQ(form->Dictionary().Count(), c.Count) << c.Case;
+    if (c.Count > 0) {
+      EXPECT_EQ(form->Dictionary().Weight(0), c.FirstWeight) << c.Case;
+    }
+    EXPECT_EQ(form->DictFileName(), c.DictFileName) << c.Case;
+    const bool loaded = !c.DictFileName.empty();
+    EXPECT_EQ(ui().SpeedButton2->isEnabled(), loaded) << c.Case;
+    EXPECT_EQ(ui().SpeedButton3->isEnabled(), loaded) << c.Case;
+    EXPECT_EQ(ui().SpeedButton7->isEnabled(), loaded) << c.Case;
+    EXPECT_EQ(log.Messages, c.Messages) << c.Case;
+    EXPECT_TRUE(log.Errors.empty()) << c.Case;
+    if (!c.Files.empty()) {  // the open dialog goes on from the last file named, as after "Load"
+      ui().SpeedButton1->click();
+      EXPECT_EQ(log.OpenRequests.back().FileName.toStdString(), c.Files.back()) << c.Case;
+    }
+    form.reset();
+  }
+}
+
 TEST(ErrorBoxText, AppendsAPeriodAfterCharactersThatSortAfterIt) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
