@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the real velmoro binary under Xvfb with a fresh home, checks its window, closes it the way
-# a window manager's close box does, and checks that the settings were written on the way out.
+# Starts the real velmoro binary under Xvfb with a fresh home, no session bus, one of Qt's own
+# options and a Dictionary file to load; checks its window, closes it the way a window manager's
+# close box does, and checks that it ended within a second and wrote the settings on the way out.
 # Usage: real-window.sh VELMORO_BINARY OUTPUT_PNG
 set -euo pipefail
 binary=$1
@@ -9,22 +10,36 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-export HOME="$home" XDG_CONFIG_HOME="$home/.config"
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS
+# The leak check at exit of the instrumented build takes about half a second of its own (and
+# symbolizing libdbus's suppressed leak another second), which is not the program's time; the
+# offscreen window tests check the same code for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# One entry, ABC with weight 1, and an empty banner. Were "-platform xcb" taken for file names,
+# "Error open file!" would show before the window.
+dictionary="$home/one.VMDic"
+printf '\0\0\0\0\1\0\0\0ABC\1\0\0\0\0\0\0\0' >"$dictionary"
 
 xvfb-run -a -s "-screen 0 640x480x24" bash -c '
   set -euo pipefail
-  "$1" &
+  "$1" -platform xcb "$4" &
   app=$!
   "$2/x11window.py" wait Velmoro 30
   size=$("$2/x11window.py" size Velmoro)
-  [ "$size" = 414x368 ] || { echo "window is $size, not 414x368"; kill $app; exit 1; }
+  [ "$size" = 414x368 ] || { echo "first window is $size, not the 414x368 one"; kill $app; exit 1; }
   "$2/x11window.py" screenshot Velmoro "$3"
   "$2/x11window.py" close Velmoro
-  for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+  closed=$(date +%s%N)
+  while kill -0 $app 2>/dev/null && (( ($(date +%s%N) - closed) < 5000000000 )); do sleep 0.02; done
+  took=$(( ($(date +%s%N) - closed) / 1000000 ))
   if kill -0 $app 2>/dev/null; then echo "velmoro did not exit on close"; kill $app; exit 1; fi
   wait $app
-' real-window "$binary" "$here" "$screenshot"
+  echo "ended $took ms after the close request"
+  (( took < 1000 )) || { echo "that is not within a second"; exit 1; }
+' real-window "$binary" "$here" "$screenshot" "$dictionary"
 
 settings="$home/.config/Velmoro/LocalCfg.conf"
 for line in 'Host=127.0.0.1' 'Port=1080' 'User=' 'Socks=0'; do
