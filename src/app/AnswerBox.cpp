@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -34,6 +36,49 @@ TextExtent ExtentOf(const QString& text) {
     }
   }
   return extent;
+}
+
+const QString kFillName = QStringLiteral("AnswerFill");
+
+// Each piece costs the event loop a few tens of milliseconds.
+constexpr qsizetype kPieceSize = 256 * 1024;
+
+// Where the piece that starts at start ends: after a line end, so that no CR LF is parted and
+// each piece adds whole lines.
+qsizetype PieceEnd(const QString& text, qsizetype start) {
+  const qsizetype limit = std::min(text.size(), start + kPieceSize);
+  if (limit == text.size()) return limit;
+  for (qsizetype end = limit; end > start; --end) {
+    const QChar last = text[end - 1];
+    if (last == QLatin1Char('\n') || last == QChar::ParagraphSeparator ||
+        (last == QLatin1Char('\r') && text[end] != QLatin1Char('\n'))) {
+      return end;
+    }
+  }
+  return limit;
+}
+
+// Adds the text to the end of the area piece by piece: the first now, each further one on a turn
+// of the event loop, while the area lives.
+void FillGradually(QPlainTextEdit& area, const QString& text) {
+  auto addPiece = [&area, text, start = qsizetype{0}]() mutable {
+    const qsizetype end = PieceEnd(text, start);
+    QTextCursor cursor(area.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringView(text).sliced(start, end - start).toString());
+    start = end;
+    return start == text.size();
+  };
+  if (addPiece()) return;
+  auto* timer = new QTimer(&area);
+  timer->setObjectName(kFillName);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, addPiece]() mutable {
+    if (!addPiece()) return;
+    timer->stop();
+    timer->setObjectName(QString());
+    timer->deleteLater();
+  });
+  timer->start(0);
 }
 
 // Big enough for the answer when that fits, at most most of the screen.
@@ -81,6 +126,8 @@ QString ShownAnswerText(const QString& answer) {
   return shown;
 }
 
+bool AnswerBoxComplete(const QDialog& box) { return box.findChild<QTimer*>(kFillName) == nullptr; }
+
 std::unique_ptr<QDialog> MakeAnswerBox(const std::string& answer) {
   auto box = std::make_unique<QDialog>();
   box->setWindowTitle(QStringLiteral("Velmoro"));
@@ -95,7 +142,7 @@ std::unique_ptr<QDialog> MakeAnswerBox(const std::string& answer) {
   area->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   area->setLineWrapMode(QPlainTextEdit::NoWrap);
   const QString shown = ShownAnswerText(TextOfBytes(answer));
-  area->setPlainText(shown);
+  FillGradually(*area, shown);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box.get());
   QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);

@@ -7,9 +7,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <chrono>
 
 #include "AnswerBox.h"
 #include "UserInteraction.h"
@@ -47,14 +47,17 @@ TEST(MessageBox, ShowsItsTextAsPlainTextWithCaptionAndOk) {
 
 struct ShownBox {
   std::unique_ptr<QDialog> Box;
-  QPlainTextEdit* Area;
-  QPushButton* Ok;
+  bool Complete = false;
+  QPlainTextEdit* Area = nullptr;
+  QPushButton* Ok = nullptr;
 };
 
+// Shows the box and waits until it holds the whole answer; the generous limit only proves that
+// nothing hangs (the build under test is instrumented and the machine shared).
 ShownBox ShowAnswerBox(const std::string& answer) {
-  ShownBox shown{MakeAnswerBox(answer), nullptr, nullptr};
+  ShownBox shown{MakeAnswerBox(answer)};
   shown.Box->show();
-  QApplication::processEvents();
+  shown.Complete = QTest::qWaitFor([&] { return AnswerBoxComplete(*shown.Box); }, 60000);
   shown.Area = shown.Box->findChild<QPlainTextEdit*>(QStringLiteral("Answer"));
   if (const auto* buttons = shown.Box->findChild<QDialogButtonBox*>()) {
     shown.Ok = buttons->button(QDialogButtonBox::Ok);
@@ -84,6 +87,7 @@ TEST(AnswerBox, ShowsMarkupLiterally) {
       "<img src=\"file:///usr/share/pixmaps/debian-logo.png\">\n"
       "Domain Name: EXAMPLE.COM\n";
   const ShownBox shown = ShowAnswerBox(answer);
+  ASSERT_TRUE(shown.Complete);
   ASSERT_NE(shown.Area, nullptr);
   EXPECT_EQ(shown.Box->windowTitle(), "Velmoro");
   EXPECT_TRUE(shown.Area->isReadOnly());
@@ -107,11 +111,8 @@ TEST(AnswerBox, ShowsASixteenMebibyteLineWholeAndFits) {
   answer.reserve(16 << 20);
   while (answer.size() < (16 << 20)) answer += "0123456789abcdef";
   answer.replace(answer.size() - 3, 3, "END");
-  const auto start = std::chrono::steady_clock::now();
   const ShownBox shown = ShowAnswerBox(answer);
-  const auto took = std::chrono::steady_clock::now() - start;
-  // Only that it does not hang: the build under test is instrumented and the machine shared.
-  EXPECT_LT(took, std::chrono::seconds(60));
+  ASSERT_TRUE(shown.Complete);
   ASSERT_NE(shown.Area, nullptr);
   const QTextDocument& document = *shown.Area->document();
   EXPECT_GT(document.blockCount(), 1) << "shown broken into lines";
