@@ -27,13 +27,15 @@ struct TextExtent {
 TextExtent ExtentOf(const QString& text) {
   TextExtent extent;
   qsizetype line = 0;
+  QChar previous;
   for (const QChar c : text) {
-    if (EndsLine(c)) {
+    if (!EndsLine(c)) {
+      extent.LongestLine = std::max(extent.LongestLine, ++line);
+    } else if (c != QLatin1Char('\n') || previous != QLatin1Char('\r')) {  // CR LF is one end
       ++extent.Lines;
       line = 0;
-    } else {
-      extent.LongestLine = std::max(extent.LongestLine, ++line);
     }
+    previous = c;
   }
   return extent;
 }

@@ -392,8 +392,7 @@ void TForm1::SpeedButton7Click() {
 // "Who Is?": the domain field exactly as it stands; the whole answer in the answer box.
 void TForm1::SpeedButton8Click() {
   const std::string domain = ui_->Edit4->text().toLocal8Bit().toStdString();
-  const velmoro::WhoisClient& client = idWhois1_;
-  const std::string answer = WhileBusy([&] { return client.WhoIsQuery(domain); });
+  const std::string answer = WhileBusy([&] { return idWhois1_.WhoIsQuery(domain); });
   interaction_->ShowAnswer(answer);
 }
 
