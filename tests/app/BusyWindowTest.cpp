@@ -1,10 +1,15 @@
 // Learning and Who Is? run off the window's thread: the window's event loop goes on (timers fire,
 // the progress bar moves), input and close requests change nothing until the work is done, and
 // the result is what the engine gives on its own.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "Learning.h"
@@ -70,7 +75,7 @@ TEST_F(BusyWindowTest, LearningMovesTheBarAndGivesTheEngineResult) {
   // Large enough that learning takes many timer ticks even without instrumentation.
   const std::string block = velmoro::testing::SyntheticText(1 << 20, 5);
   std::string text;
-  for (int i = 0; i < 48; ++i) text += block;
+  for (int i = 0; i < 32; ++i) text += block;
   const QString path = Write("large.txt", text);
   velmoro::TDictionary expected;
   ASSERT_EQ(velmoro::LearnTextFile(path.toStdString(), expected, false),
@@ -110,6 +115,62 @@ TEST_F(BusyWindowTest, LearningMovesTheBarAndGivesTheEngineResult) {
         << "entry " << i;
   }
   ExpectInputRefusedAndCloseDeferred(1, "EXAMPLE.com");  // the one of "Learn..." itself
+}
+
+// A pipe has no size: the bar shows a busy indicator while it is read and ends full. The test holds
+// the FIFO's writing end and sends the second half only once the window's thread has shown the
+// busy bar, so learning can only end if the event loop ran meanwhile.
+TEST_F(BusyWindowTest, LearningAPipeShowsABusyBarAndGivesTheEngineResult) {
+  const std::string firstHalf = "the cat sat on the mat ";
+  const std::string secondHalf = "and the dog sat on the log";
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Read and write: opens without waiting and keeps the pipe from ending until it is closed.
+  int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, firstHalf.data(), firstHalf.size()),
+            static_cast<ssize_t>(firstHalf.size()));
+  std::mutex lock;
+  const auto finishPipe = [&](const std::string& rest) {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (writer < 0) return;
+    EXPECT_EQ(::write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    ::close(writer);
+    writer = -1;
+  };
+  // Should the event loop stand still, the pipe still ends, and the test fails instead of hanging.
+  std::promise<void> done;
+  std::thread watchdog([&, ended = done.get_future()] {
+    if (ended.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) finishPipe("");
+  });
+
+  Open();
+  bool sawBusyBar = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (QApplication::overrideCursor() == nullptr || ui().ProgressBar1->maximum() != 0) return;
+    sawBusyBar = true;
+    finishPipe(secondHalf);
+  });
+  probe.start(1);
+  log.OpenAnswers.push_back(QString::fromStdString(fifo));
+  ui().SpeedButton5->click();
+  probe.stop();
+  done.set_value();
+  watchdog.join();
+
+  EXPECT_TRUE(sawBusyBar);
+  EXPECT_EQ(ui().ProgressBar1->maximum(), 1);
+  EXPECT_EQ(ui().ProgressBar1->value(), 1) << "full at the end";
+  EXPECT_TRUE(log.Messages.empty());
+  velmoro::TDictionary expected;
+  ASSERT_EQ(velmoro::LearnTextFile(Write("same.txt", firstHalf + secondHalf).toStdString(),
+                                   expected, false),
+            velmoro::LearnOutcome::Learned);
+  ASSERT_EQ(form->Dictionary().Count(), expected.Count());
+  for (std::int32_t i = 0; i < expected.Count(); ++i) {
+    EXPECT_EQ(form->Dictionary().Weight(i), expected.Weight(i)) << "entry " << i;
+  }
 }
 
 // A worker that reports positions without a maximum (a pipe, whose size nobody knows) turns the
