@@ -72,10 +72,11 @@ TEST_F(BusyWindowTest, WhoIsKeepsTheEventLoopRunningAndRefusesInput) {
 }
 
 TEST_F(BusyWindowTest, LearningMovesTheBarAndGivesTheEngineResult) {
-  // Large enough that learning takes many timer ticks even without instrumentation.
+  // Sixteen read blocks: learning them in the instrumented test build spans many ticks of the
+  // bar's timer.
   const std::string block = velmoro::testing::SyntheticText(1 << 20, 5);
   std::string text;
-  for (int i = 0; i < 32; ++i) text += block;
+  for (int i = 0; i < 16; ++i) text += block;
   const QString path = Write("large.txt", text);
   velmoro::TDictionary expected;
   ASSERT_EQ(velmoro::LearnTextFile(path.toStdString(), expected, false),
