@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "WhoisError.h"
+
 namespace velmoro {
 namespace {
 
@@ -71,5 +73,9 @@ std::string SocketErrorText(int systemError) {
 }
 
 std::string ResolveErrorText() { return Format(kHostNotFound, ""); }
+
+TimeoutError::TimeoutError() : WhoisError(SocketErrorText(ETIMEDOUT)) {}
+
+ClosedGracefullyError::ClosedGracefullyError() : WhoisError("Connection Closed Gracefully.") {}
 
 }  // namespace velmoro

@@ -62,24 +62,16 @@ void AuthenticateWithPassword(TcpConnection& connection, const SocksInfo& socks,
   if (status[1] != 0) throw WhoisError("Socks server authentication failed.");
 }
 
-}  // namespace
-
-void Socks4Handshake(TcpConnection& connection, const SocksInfo& socks, const std::string& host,
-                     std::uint16_t port, bool byName, Deadline deadline) {
+// Version 4, CONNECT, port, address, user ID; SOCKS 4A adds the name after the user ID.
+void Socks4Exchange(TcpConnection& connection, const SocksInfo& socks, const in_addr& address,
+                    const std::string* name, std::uint16_t port, Deadline deadline) {
   std::string request{4, 1};
   request += PortBytes(port);
-  if (byName) {
-    request += std::string{0, 0, 0, 1};
-  } else {
-    // Resolved only now, with the proxy connection already open.
-    in_addr address{};
-    ::inet_pton(AF_INET, ResolveIPv4(host).c_str(), &address);
-    request.append(reinterpret_cast<const char*>(&address.s_addr), 4);
-  }
+  request.append(reinterpret_cast<const char*>(&address.s_addr), 4);
   request += Cut(socks.UserID);
   request += '\0';
-  if (byName) {
-    request += host;
+  if (name != nullptr) {
+    request += *name;
     request += '\0';
   }
   connection.SendAll(request, deadline);
@@ -88,6 +80,21 @@ void Socks4Handshake(TcpConnection& connection, const SocksInfo& socks, const st
   if (!reply) throw ClosedGracefullyError();
   const auto code = static_cast<unsigned char>((*reply)[1]);
   if (code != 90) throw WhoisError(Socks4ReplyText(code));
+}
+
+}  // namespace
+
+void Socks4Handshake(TcpConnection& connection, const SocksInfo& socks, const in_addr& address,
+                     std::uint16_t port, Deadline deadline) {
+  Socks4Exchange(connection, socks, address, nullptr, port, deadline);
+}
+
+void Socks4AHandshake(TcpConnection& connection, const SocksInfo& socks, const std::string& host,
+                      std::uint16_t port, Deadline deadline) {
+  // SOCKS 4A's marker address 0.0.0.1 tells the proxy that a name follows.
+  in_addr marker{};
+  marker.s_addr = htonl(1);
+  Socks4Exchange(connection, socks, marker, &host, port, deadline);
 }
 
 void Socks5Handshake(TcpConnection& connection, const SocksInfo& socks, const std::string& host,

@@ -1,69 +1,49 @@
 #include "TcpConnection.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <memory>
+#include <vector>
 
 #include "SocketError.h"
 
 namespace velmoro {
-namespace {
-
-in_addr ResolveAddress(const std::string& host) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-    throw WhoisError(ResolveErrorText());
-  }
-  const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owned(found, &::freeaddrinfo);
-  return reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-}
-
-int MillisecondsUntil(Deadline deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 1 << 30));
-}
-
-}  // namespace
-
-TimeoutError::TimeoutError() : WhoisError(SocketErrorText(ETIMEDOUT)) {}
-
-ClosedGracefullyError::ClosedGracefullyError() : WhoisError("Connection Closed Gracefully.") {}
-
-std::string ResolveIPv4(const std::string& host) {
-  const in_addr address = ResolveAddress(host);
-  char text[INET_ADDRSTRLEN] = {};
-  ::inet_ntop(AF_INET, &address, text, sizeof text);
-  return text;
-}
 
 TcpConnection TcpConnection::Open(const std::string& host, std::int32_t port,
-                                  std::chrono::milliseconds connectLimit, Deadline deadline) {
-  const in_addr address = ResolveAddress(host);
+                                  const ResolverSettings& resolver, Deadline deadline) {
+  const std::vector<SocketAddress> addresses = ResolveHost(
+      host, static_cast<std::uint16_t>(port), AddressFamilies::IPv4AndIPv6, resolver, deadline);
   // Port 0 and numbers outside the port range name no peer.
   if (port <= 0 || port > 65535) throw WhoisError(SocketErrorText(EADDRNOTAVAIL));
 
-  FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  for (std::size_t i = 0;; ++i) {
+    try {
+      return Connect(addresses[i], deadline);
+    } catch (const TimeoutError&) {
+      throw;  // the deadline is shared: nothing is left for the next address
+    } catch (const WhoisError&) {
+      if (i + 1 == addresses.size()) throw;
+    }
+  }
+}
+
+TcpConnection TcpConnection::Adopt(FileDescriptor socket) {
+  const int flags = ::fcntl(socket.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(socket.Get(), F_SETFL, flags | O_NONBLOCK) != 0) {
+    throw WhoisError(SocketErrorText(errno));
+  }
+  return TcpConnection(std::move(socket));
+}
+
+TcpConnection TcpConnection::Connect(const SocketAddress& address, Deadline deadline) {
+  FileDescriptor socket(::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!socket.IsOpen()) throw WhoisError("Cannot allocate socket.");
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(static_cast<std::uint16_t>(port));
-  peer.sin_addr = address;
   TcpConnection connection(std::move(socket));
-  if (::connect(connection.socket_.Get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) !=
-      0) {
+  if (::connect(connection.socket_.Get(), address.Get(), address.Length) != 0) {
     if (errno != EINPROGRESS) throw WhoisError(SocketErrorText(errno));
-    connection.WaitFor(POLLOUT,
-                       std::min(deadline, std::chrono::steady_clock::now() + connectLimit));
+    connection.WaitFor(POLLOUT, deadline);
     int error = 0;
     socklen_t length = sizeof error;
     ::getsockopt(connection.socket_.Get(), SOL_SOCKET, SO_ERROR, &error, &length);

@@ -1,39 +1,29 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "Deadline.h"
 #include "FileDescriptor.h"
+#include "Resolver.h"
 #include "WhoisError.h"
 
 namespace velmoro {
 
-using Deadline = std::chrono::steady_clock::time_point;
-
-// The whole query ran out of time; its text is the timed-out socket error.
-class TimeoutError : public WhoisError {
- public:
-  TimeoutError();
-};
-
-// A connection the peer closed where the client still had to send or to read a fixed reply.
-class ClosedGracefullyError : public WhoisError {
- public:
-  ClosedGracefullyError();
-};
-
-// One blocking TCP connection over IPv4, closed when it goes out of scope. Every wait is bounded
-// by a deadline; failures throw WhoisError with the text the person reads.
+// One blocking TCP connection, closed when it goes out of scope. Every wait is bounded by a
+// deadline; failures throw WhoisError with the text the person reads.
 class TcpConnection {
  public:
-  // Resolves host through the system resolver (a dotted address is used as it is) and connects,
-  // giving up after connectLimit or at the deadline, whichever comes first.
+  // Looks host up (a numeric address is used as it is) and connects to its addresses, IPv4 and
+  // IPv6, one after another until one answers. Looking up and connecting give up together at
+  // the deadline; when every address fails, the last failure is the one reported.
   static TcpConnection Open(const std::string& host, std::int32_t port,
-                            std::chrono::milliseconds connectLimit, Deadline deadline);
+                            const ResolverSettings& resolver, Deadline deadline);
+  // Takes over a stream socket that is already connected, such as one end of a socketpair.
+  static TcpConnection Adopt(FileDescriptor socket);
 
   void SendAll(std::string_view bytes, Deadline deadline);
   // Exactly count bytes, or nothing when the peer closes first.
@@ -43,6 +33,8 @@ class TcpConnection {
 
  private:
   explicit TcpConnection(FileDescriptor socket) : socket_(std::move(socket)) {}
+  // One connection attempt to one address.
+  static TcpConnection Connect(const SocketAddress& address, Deadline deadline);
   // Waits until the socket is ready for events; throws TimeoutError at the deadline.
   void WaitFor(short events, Deadline deadline) const;
   // One receive into buffer: the count, 0 at the peer's close.
@@ -50,8 +42,5 @@ class TcpConnection {
 
   FileDescriptor socket_;
 };
-
-// The IPv4 address of host in dotted form, resolved by the system resolver.
-std::string ResolveIPv4(const std::string& host);
 
 }  // namespace velmoro

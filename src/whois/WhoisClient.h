@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Resolver.h"
 #include "SocksInfo.h"
 #include "WhoisServer.h"
 
@@ -12,6 +13,7 @@ namespace velmoro {
 
 // Bounds on one query, so a silent or hostile peer cannot hold the window or exhaust memory.
 struct WhoisLimits {
+  // Name lookups and connecting, the proxy's handshake excluded.
   std::chrono::milliseconds Connect{20000};
   std::chrono::milliseconds Query{60000};
   std::size_t AnswerBytes = 16 << 20;
@@ -21,9 +23,10 @@ struct WhoisLimits {
 // that SocksInfo describes.
 class WhoisClient {
  public:
-  // Tests name a server of their own; the program always uses the default.
+  // Tests name a server and a DNS server of their own; the program always uses the defaults.
   explicit WhoisClient(std::string server = std::string(kDefaultWhoisServer),
-                       std::uint16_t port = kDefaultWhoisPort, WhoisLimits limits = {});
+                       std::uint16_t port = kDefaultWhoisPort, WhoisLimits limits = {},
+                       ResolverSettings resolver = {});
 
   // Sends domain and CR LF exactly and returns every byte of the answer until the server closes.
   // Failures throw WhoisError with the person's text; the connection is closed on every path.
@@ -35,6 +38,7 @@ class WhoisClient {
   std::string server_;
   std::uint16_t port_;
   WhoisLimits limits_;
+  ResolverSettings resolver_;
 };
 
 }  // namespace velmoro

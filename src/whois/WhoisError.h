@@ -10,4 +10,17 @@ class WhoisError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The query ran out of time, connecting (name lookups included) or in all; its text is the
+// timed-out socket error.
+class TimeoutError : public WhoisError {
+ public:
+  TimeoutError();
+};
+
+// A connection the peer closed where the client still had to send or to read a fixed reply.
+class ClosedGracefullyError : public WhoisError {
+ public:
+  ClosedGracefullyError();
+};
+
 }  // namespace velmoro

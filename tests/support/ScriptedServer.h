@@ -1,7 +1,5 @@
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "LoopbackSocket.h"
 
 // One peer connection as a script sees it. Every byte the client sends is recorded.
 class ScriptedPeer {
@@ -65,39 +65,33 @@ class ScriptedPeer {
   std::mutex& lock_;
 };
 
-// A TCP server on 127.0.0.1 that runs a script for each of its connections, in a thread of its
-// own, and gives up waiting for a client after 10 s.
+// A TCP server on 127.0.0.1 (or ::1) that runs a script for each of its connections, in a thread
+// of its own, and gives up waiting for a client after 10 s.
 class ScriptedServer {
  public:
   using Script = std::function<void(ScriptedPeer&)>;
+  using Loopback = velmoro::testing::Loopback;
 
-  explicit ScriptedServer(Script script, int connections = 1) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 8) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("cannot listen on 127.0.0.1");
+  explicit ScriptedServer(Script script, int connections = 1, Loopback loopback = Loopback::IPv4)
+      : listener_(velmoro::testing::BindLoopback(loopback, SOCK_STREAM)) {
+    if (!listener_.IsOpen() || ::listen(listener_.Get(), 8) != 0) {
+      throw std::runtime_error("cannot listen on the loopback address");
     }
-    port_ = ntohs(address.sin_port);
+    port_ = velmoro::testing::BoundPort(listener_);
     thread_ = std::thread([this, script = std::move(script), connections] {
       for (int i = 0; i < connections; ++i) {
-        pollfd watched{listener_, POLLIN, 0};
+        pollfd watched{listener_.Get(), POLLIN, 0};
         if (::poll(&watched, 1, 10000) <= 0) return;
-        const int peer = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (peer < 0) return;
-        ScriptedPeer scripted(peer, received_, lock_);
+        const velmoro::FileDescriptor peer(
+            ::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!peer.IsOpen()) return;
+        ScriptedPeer scripted(peer.Get(), received_, lock_);
         script(scripted);
-        ::close(peer);
       }
     });
   }
   ~ScriptedServer() {
     if (thread_.joinable()) thread_.join();
-    ::close(listener_);
   }
   ScriptedServer(const ScriptedServer&) = delete;
   ScriptedServer& operator=(const ScriptedServer&) = delete;
@@ -111,7 +105,7 @@ class ScriptedServer {
   }
 
  private:
-  int listener_ = -1;
+  velmoro::FileDescriptor listener_;
   std::uint16_t port_ = 0;
   std::thread thread_;
   std::mutex lock_;

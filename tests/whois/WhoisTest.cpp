@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedServer.h"
+#include "TestDnsServer.h"
 #include "WhoisClient.h"
 #include "WhoisError.h"
 
@@ -8,6 +9,13 @@ namespace velmoro {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::DnsHost;
+using testing::IPv6LoopbackWorks;
+using testing::Loopback;
+using testing::TestDnsServer;
+
+const std::string kTimedOut = "Socket Error # 10060\r\nConnection timed out.";
+const std::string kHostNotFound = "Socket Error # 11001\r\n";
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string bytes;
@@ -73,13 +81,13 @@ TEST(Whois, SilentServerTimesOut) {
     peer.Read(1);  // holds the connection open without answering
   });
   const WhoisClient client("127.0.0.1", server.Port(), {1000ms, 300ms, 1 << 20});
-  EXPECT_EQ(QueryError(client), "Socket Error # 10060\r\nConnection timed out.");
+  EXPECT_EQ(QueryError(client), kTimedOut);
 }
 
 TEST(Whois, SocketFailuresCarryTheirNumberAndText) {
   EXPECT_EQ(QueryError(WhoisClient("127.0.0.1", ClosedPort())),
             "Socket Error # 10061\r\nConnection refused.");
-  EXPECT_EQ(QueryError(WhoisClient("", 43)), "Socket Error # 11001\r\n");
+  EXPECT_EQ(QueryError(WhoisClient("", 43)), kHostNotFound);
   EXPECT_EQ(QueryError(WhoisClient("127.0.0.1", 0)),
             "Socket Error # 10049\r\nCannot assign requested address.");
 }
@@ -165,8 +173,7 @@ TEST(Socks4, ProxyClosingBeforeItsReplyClosesGracefully) {
 TEST(Socks4, UnresolvableServerFailsAfterTheProxyConnectionOpens) {
   bool connected = false;
   ScriptedServer proxy([&](ScriptedPeer& peer) { connected = peer.ClientClosed(); });
-  EXPECT_EQ(QueryError(ThroughProxy(TSocksVersion::svSocks4, proxy.Port(), "")),
-            "Socket Error # 11001\r\n");
+  EXPECT_EQ(QueryError(ThroughProxy(TSocksVersion::svSocks4, proxy.Port(), "")), kHostNotFound);
   EXPECT_EQ(proxy.Received(), "");
   EXPECT_TRUE(connected);
 }
@@ -283,6 +290,140 @@ TEST(Socks5, RefusalsAreReportedInTheirWords) {
     EXPECT_EQ(QueryError(client), c.Text) << c.Name;
     proxy.Received();
     EXPECT_TRUE(closed) << c.Name;
+  }
+}
+
+// Name lookups go to a DNS server of the tests' own on 127.0.0.1, never to the machine's resolver.
+
+ResolverSettings AskingOnly(const TestDnsServer& dns) { return {{dns.Address()}}; }
+
+TEST(Lookup, SilentDnsServerGivesUpAtTheConnectLimit) {
+  TestDnsServer dns({}, TestDnsServer::Mode::Silent);
+  // SOCKS 4 looks the WHOIS server up once the connection to the proxy is open.
+  ScriptedServer socks4Proxy([](ScriptedPeer& peer) { peer.ClientClosed(); });
+  struct Case {
+    const char* Name;
+    std::string Server;
+    TSocksVersion Version;
+    std::string ProxyHost;
+    std::int32_t ProxyPort;
+  };
+  const Case cases[] = {
+      {"WHOIS server", "whois.test.", TSocksVersion::svNoSocks, "", 0},
+      {"proxy", "127.0.0.1", TSocksVersion::svSocks5, "proxy.test.", 1080},
+      {"WHOIS server for SOCKS 4", "whois.test.", TSocksVersion::svSocks4, "127.0.0.1",
+       socks4Proxy.Port()},
+  };
+  for (const Case& c : cases) {
+    WhoisClient client(c.Server, 43, {300ms, 60000ms, 1 << 20}, AskingOnly(dns));
+    client.SocksInfo.Version = c.Version;
+    client.SocksInfo.Host = c.ProxyHost;
+    client.SocksInfo.Port = c.ProxyPort;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(QueryError(client), kTimedOut) << c.Name;
+    // Generous: only shows that the connect limit, not the query's 60 s, ended it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << c.Name;
+  }
+  EXPECT_GE(dns.Queries(), 3);
+}
+
+struct LookupCase {
+  const char* Name;
+  std::vector<std::string> IPv4;  // the addresses of whois.test
+  std::vector<std::string> IPv6;
+  std::string Server = "whois.test.";
+  Loopback Listens = Loopback::IPv4;
+  bool ServerRuns = true;  // otherwise nothing listens on the port
+  std::string Expected = kAnswer;
+};
+
+void ExpectQueryThroughDns(const LookupCase& c) {
+  TestDnsServer dns({{"whois.test", c.IPv4, c.IPv6}});
+  const bool connects = c.ServerRuns && c.Expected == kAnswer;
+  ScriptedServer server(AnswerWhois, connects ? 1 : 0, c.Listens);
+  const std::uint16_t port = c.ServerRuns ? server.Port() : ClosedPort();
+  const WhoisClient client(c.Server, port, {}, AskingOnly(dns));
+  if (c.Expected == kAnswer) {
+    try {
+      EXPECT_EQ(client.WhoIsQuery("a.com"), kAnswer) << c.Name;
+    } catch (const WhoisError& error) {
+      ADD_FAILURE() << c.Name << ": " << error.what();
+    }
+    EXPECT_EQ(server.Received(), "a.com\r\n") << c.Name;
+  } else {
+    EXPECT_EQ(QueryError(client), c.Expected) << c.Name;
+  }
+}
+
+TEST(Lookup, NamesConnectToTheirAddressesInTurn) {
+  const LookupCase cases[] = {
+      {"IPv4 address", {"127.0.0.1"}, {}},
+      {"IPv6 address refused, IPv4 answers", {"127.0.0.1"}, {"::1"}},
+      {"first IPv4 address refused", {"127.0.0.2", "127.0.0.1"}, {}},
+      {"every address refused",
+       {"127.0.0.1"},
+       {"::1"},
+       "whois.test.",
+       Loopback::IPv4,
+       false,
+       "Socket Error # 10061\r\nConnection refused."},
+      {"unknown name", {"127.0.0.1"}, {}, "missing.test.", Loopback::IPv4, true, kHostNotFound},
+      {"name without addresses", {}, {}, "whois.test.", Loopback::IPv4, true, kHostNotFound},
+  };
+  for (const LookupCase& c : cases) ExpectQueryThroughDns(c);
+}
+
+TEST(Lookup, IPv6AddressesAndNamesConnect) {
+  if (!IPv6LoopbackWorks()) GTEST_SKIP() << "no IPv6 loopback";
+  const LookupCase cases[] = {
+      {"IPv6 address", {}, {"::1"}, "whois.test.", Loopback::IPv6},
+      {"IPv4 address refused, IPv6 answers", {"127.0.0.1"}, {"::1"}, "whois.test.", Loopback::IPv6},
+      {"numeric IPv6", {}, {}, "::1", Loopback::IPv6},
+      {"numeric IPv6 in brackets", {}, {}, "[::1]", Loopback::IPv6},
+  };
+  for (const LookupCase& c : cases) ExpectQueryThroughDns(c);
+
+  ScriptedServer proxy(Socks5Proxy({}, 3, kSocks5Request.size()), 1, Loopback::IPv6);
+  WhoisClient client = ThroughProxy(TSocksVersion::svSocks5, proxy.Port(), "localhost");
+  client.SocksInfo.Host = "::1";
+  EXPECT_EQ(client.WhoIsQuery("a.com"), kAnswer);
+}
+
+TEST(Lookup, ProxyNamesAndSocks4ServerNamesAreLookedUp) {
+  TestDnsServer dns({{"proxy.test", {"127.0.0.1"}, {}},
+                     {"whois.test", {"127.0.0.1"}, {"::1"}},
+                     {"v6only.test", {}, {"::1"}}});
+
+  ScriptedServer socks5(Socks5Proxy({}, 3, kSocks5Request.size()));
+  WhoisClient named("localhost", 43, {}, AskingOnly(dns));
+  named.SocksInfo.Version = TSocksVersion::svSocks5;
+  named.SocksInfo.Host = "proxy.test.";
+  named.SocksInfo.Port = socks5.Port();
+  EXPECT_EQ(named.WhoIsQuery("a.com"), kAnswer);
+
+  // SOCKS 4 carries an IPv4 address of the WHOIS server; an IPv6 one cannot go.
+  const std::pair<std::string, std::string> socks4Cases[] = {{"whois.test.", kAnswer},
+                                                             {"v6only.test.", kHostNotFound}};
+  for (const auto& [server, expected] : socks4Cases) {
+    const std::string request = Bytes({4, 1, 0, 43, 127, 0, 0, 1, 0});
+    ScriptedServer socks4([&, answers = expected == kAnswer](ScriptedPeer& peer) {
+      if (answers) {
+        Socks4Proxy(90, request.size())(peer);
+      } else {
+        peer.ClientClosed();
+      }
+    });
+    WhoisClient client(server, 43, {}, AskingOnly(dns));
+    client.SocksInfo.Version = TSocksVersion::svSocks4;
+    client.SocksInfo.Host = "127.0.0.1";
+    client.SocksInfo.Port = socks4.Port();
+    if (expected == kAnswer) {
+      EXPECT_EQ(client.WhoIsQuery("a.com"), kAnswer);
+      EXPECT_EQ(socks4.Received(), request + "a.com\r\n");
+    } else {
+      EXPECT_EQ(QueryError(client), expected) << server;
+      EXPECT_EQ(socks4.Received(), "") << server;
+    }
   }
 }
 
