@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -345,6 +346,82 @@ TEST_F(SavingOverAnOldFile, FailedWriteKeepsTheOldFile) {
 
   EXPECT_EQ(outcome, WriteOutcome::WriteFailed);
   ExpectOldFileAloneInFolder();
+}
+
+std::vector<std::string> FolderContents(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    names.push_back(entry.path().lexically_relative(folder).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The longest name the system allows (255 bytes) leaves no room for a temporary name built from it.
+TEST_F(DictionaryFileTest, TargetWithTheLongestNameSaves) {
+  const std::string name = std::string(255 - 6, 'n') + ".VMDic";
+  TDictionary& d = Fresh();
+  d.AddTrigram('N', 'E', 'W', false);
+  for (int save = 0; save < 2; ++save) {  // creating it, then replacing it
+    ASSERT_EQ(WriteDictionaryFile(dir.File(name), d), WriteOutcome::Written) << save;
+  }
+  TDictionary& loaded = Fresh();
+  ASSERT_EQ(ReadDictionaryFile(dir.File(name), loaded, false), ReadOutcome::Loaded);
+  EXPECT_EQ(Entries(loaded), Entries(d));
+  EXPECT_EQ(FolderContents(dir.Path()), std::vector<std::string>{name});
+}
+
+// Saving through symbolic links: the file at the end of the chain holds the Dictionary, created
+// if it is missing, and every link stays a link. Loops are refused.
+TEST_F(DictionaryFileTest, SavingFollowsSymbolicLinks) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Links;  // link, its target as written
+    std::string SavedTo;
+    std::string Holds;  // the file written, relative to the folder; empty: refused
+  };
+  const std::string absolute = "/ABSOLUTE/";  // stands for the case's folder
+  const Case cases[] = {
+      {"dangling link", {{"link", "new.VMDic"}}, "link", "new.VMDic"},
+      {"dangling absolute link", {{"link", absolute + "new.VMDic"}}, "link", "new.VMDic"},
+      {"dangling link in a subfolder", {{"sub/link", "../new.VMDic"}}, "sub/link", "new.VMDic"},
+      {"chain to an existing file", {{"a", "b"}, {"b", "old.VMDic"}}, "a", "old.VMDic"},
+      {"dangling chain", {{"a", "sub/b"}, {"sub/b", "new.VMDic"}}, "a", "sub/new.VMDic"},
+      {"loop", {{"a", "b"}, {"b", "a"}}, "a", ""},
+      {"link to itself", {{"self", "self"}}, "self", ""},
+  };
+  TDictionary& d = Fresh();
+  d.AddTrigram('N', 'E', 'W', false);
+  for (const Case& c : cases) {
+    const TempDir folder;
+    std::filesystem::create_directory(folder.Path() / "sub");
+    WriteBytes(folder.File("old.VMDic"), "old contents");
+    for (const auto& [link, target] : c.Links) {
+      std::string written = target;
+      if (written.starts_with(absolute)) {
+        written = folder.File(written.substr(absolute.size()));
+      }
+      std::filesystem::create_symlink(written, folder.Path() / link);
+    }
+    std::vector<std::string> expectedContents = FolderContents(folder.Path());
+    if (!c.Holds.empty() && c.Holds != "old.VMDic") expectedContents.push_back(c.Holds);
+    std::sort(expectedContents.begin(), expectedContents.end());
+
+    const WriteOutcome outcome = WriteDictionaryFile(folder.File(c.SavedTo), d);
+    if (c.Holds.empty()) {
+      EXPECT_EQ(outcome, WriteOutcome::CannotCreate) << c.Name;
+    } else {
+      ASSERT_EQ(outcome, WriteOutcome::Written) << c.Name;
+      TDictionary& loaded = Fresh();
+      ASSERT_EQ(ReadDictionaryFile(folder.File(c.Holds), loaded, false), ReadOutcome::Loaded)
+          << c.Name;
+      EXPECT_EQ(Entries(loaded), Entries(d)) << c.Name;
+    }
+    for (const auto& [link, target] : c.Links) {
+      EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / link)) << c.Name << ": " << link;
+    }
+    EXPECT_EQ(FolderContents(folder.Path()), expectedContents) << c.Name;
+  }
 }
 
 }  // namespace
