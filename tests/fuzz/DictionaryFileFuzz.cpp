@@ -1,0 +1,36 @@
+// ReadDictionaryFile on any bytes. The file lives in memory and is opened through its
+// /proc/self/fd path, so the reader runs exactly as on a file on disk.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "DictionaryFile.h"
+#include "FileDescriptor.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // One table for every input: it is large, and emptying it costs more than most reads, so it is
+  // emptied only when something was merged.
+  static velmoro::TDictionary dictionary;
+
+  const velmoro::FileDescriptor file(::memfd_create("dictionary", MFD_CLOEXEC));
+  if (!file.IsOpen()) std::abort();
+  for (std::size_t written = 0; written < size;) {
+    const ssize_t n = ::write(file.Get(), data + written, size - written);
+    if (n <= 0) std::abort();
+    written += static_cast<std::size_t>(n);
+  }
+  const std::string path = "/proc/self/fd/" + std::to_string(file.Get());
+
+  for (const bool englishOnly : {false, true}) {
+    if (dictionary.Count() != 0) dictionary.Clear();
+    const velmoro::ReadOutcome outcome = velmoro::ReadDictionaryFile(path, dictionary, englishOnly);
+    // A file that is not loaded is refused whole: nothing of it may have been merged.
+    if (outcome != velmoro::ReadOutcome::Loaded && dictionary.Count() != 0) std::abort();
+    if (dictionary.Count() > velmoro::TDictionary::MaxEntries) std::abort();
+  }
+  return 0;
+}
