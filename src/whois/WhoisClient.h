@@ -13,7 +13,7 @@ namespace velmoro {
 
 // Bounds on one query, so a silent or hostile peer cannot hold the window or exhaust memory.
 struct WhoisLimits {
-  // Name lookups and connecting, the proxy's handshake excluded.
+  // Looking up names (SOCKS 4's lookup of the WHOIS server included) and connecting.
   std::chrono::milliseconds Connect{20000};
   std::chrono::milliseconds Query{60000};
   std::size_t AnswerBytes = 16 << 20;
