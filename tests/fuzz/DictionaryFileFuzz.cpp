@@ -1,5 +1,5 @@
-// ReadDictionaryFile on any bytes. The file lives in memory and is opened through its
-// /proc/self/fd path, so the reader runs exactly as on a file on disk.
+// ReadDictionaryFile on any bytes, word-start section included. The file lives in memory and is
+// opened through its /proc/self/fd path, so the reader runs exactly as on a file on disk.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const bool englishOnly : {false, true}) {
     if (dictionary.Count() != 0) dictionary.Clear();
-    const velmoro::ReadOutcome outcome = velmoro::ReadDictionaryFile(path, dictionary, englishOnly);
+    velmoro::ReadNotes notes;
+    const velmoro::ReadOutcome outcome =
+        velmoro::ReadDictionaryFile(path, dictionary, englishOnly, &notes);
     // A file that is not loaded is refused whole: nothing of it may have been merged.
     if (outcome != velmoro::ReadOutcome::Loaded && dictionary.Count() != 0) std::abort();
     if (dictionary.Count() > velmoro::TDictionary::MaxEntries) std::abort();
