@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmoro {
+
+// Where each TLD's RDAP service is: BASE, ending in "/", to which "domain/NAME.TLD" is appended.
+class RdapBases {
+ public:
+  // com and net at Verisign.
+  static RdapBases BuiltIn();
+
+  // One base for every TLD (a private or test server); "/" is appended when missing.
+  void UseForEveryTld(std::string base);
+  // Adds the services of a bootstrap file in the IANA dns.json form (RFC 9224): the first https
+  // URL of each entry, for each of its TLDs. Throws std::runtime_error with the person's text when
+  // json is not such a file. Bases already known stay.
+  void AddBootstrap(std::string_view json);
+
+  std::optional<std::string> BaseFor(std::string_view tld) const;
+
+ private:
+  std::optional<std::string> everyTld_;
+  std::map<std::string, std::string, std::less<>> byTld_;
+};
+
+// Reads and adds a bootstrap file; throws std::runtime_error naming path when it cannot be read.
+void AddBootstrapFile(RdapBases& bases, const std::string& path);
+
+}  // namespace velmoro

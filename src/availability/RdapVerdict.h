@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Verdict.h"
+
+namespace velmoro {
+
+// One HTTP exchange as the checker sees it.
+struct HttpReply {
+  // Set when no reply came (connection refused, TLS failure, time limit): the person's text.
+  // Status, Body and RetryAfter are then empty.
+  std::string Failure;
+  long Status = 0;
+  std::string Body;
+  // The Retry-After header's value, empty when there was none.
+  std::string RetryAfter;
+};
+
+struct RdapReading {
+  Verdict Result;
+  // Set for a 429 answer: ask again after this long.
+  std::optional<std::chrono::milliseconds> RetryIn;
+};
+
+// The verdict in the reply to `GET BASE domain/DOMAIN` from the registry's own RDAP base (redirects
+// are never followed): 404 is free; 200 with a JSON object whose ldhName equals domain
+// (case-insensitively) is taken; 429 asks for a retry; anything else is unknown with the reason.
+// The source is Rdap.
+RdapReading ReadRdapReply(const std::string& domain, const HttpReply& reply);
+
+// The wait a Retry-After value asks for: whole seconds; 1 s when it is missing or not a number of
+// seconds; never more than 30 s.
+std::chrono::milliseconds RetryAfterDelay(std::string_view value);
+
+}  // namespace velmoro

@@ -1,0 +1,1 @@
+#include "WhoisVerdict.h"
