@@ -7,8 +7,8 @@ namespace velmoro {
 
 QueryPacer::QueryPacer(double perSecond) {
   if (perSecond > 0) {
-    spacing_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0) /
-                                                            perSecond);
+    spacing_ =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0) / perSecond);
   }
 }
 

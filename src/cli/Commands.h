@@ -9,5 +9,7 @@ void AddLearnCommand(CLI::App& app, int& exitCode);
 void AddGenerateCommand(CLI::App& app, int& exitCode);
 void AddDumpCommand(CLI::App& app, int& exitCode);
 void AddWhoisCommand(CLI::App& app, int& exitCode);
+void AddCheckCommand(CLI::App& app, int& exitCode);
+void AddFindCommand(CLI::App& app, int& exitCode);
 
 }  // namespace velmoro::cli

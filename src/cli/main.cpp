@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
   velmoro::cli::AddGenerateCommand(app, exitCode);
   velmoro::cli::AddDumpCommand(app, exitCode);
   velmoro::cli::AddWhoisCommand(app, exitCode);
+  velmoro::cli::AddCheckCommand(app, exitCode);
+  velmoro::cli::AddFindCommand(app, exitCode);
 
   // Whatever escapes a command becomes a message and a failure status, never an abort.
   try {

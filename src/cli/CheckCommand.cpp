@@ -1,0 +1,76 @@
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CheckOptions.h"
+#include "Commands.h"
+#include "Failure.h"
+
+namespace velmoro::cli {
+namespace {
+
+struct CheckCommandOptions {
+  CheckOptions Check;
+  std::vector<std::string> Names;
+};
+
+// The names of the arguments or, without any, the lines of standard input; blank lines are
+// skipped.
+NameSource NamesToCheck(const std::vector<std::string>& names) {
+  if (!names.empty()) {
+    return [&names, next = std::size_t{0}]() mutable -> std::optional<std::string> {
+      if (next == names.size()) return std::nullopt;
+      return names[next++];
+    };
+  }
+  return []() -> std::optional<std::string> {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find_first_not_of(" \t") != std::string::npos) return line;
+    }
+    return std::nullopt;
+  };
+}
+
+int RunCheck(const CheckCommandOptions& options) {
+  std::unique_ptr<VerdictCache> cache;
+  auto run = PrepareCheckRun(options.Check, cache);
+  if (!run) return EXIT_FAILURE;
+
+  VerdictWriter writer(options.Check.Format, stdout);
+  ProgressLine progress;
+  const std::optional<std::int64_t> total =
+      options.Names.empty() ? std::nullopt : std::optional<std::int64_t>(std::ssize(options.Names));
+  std::int64_t done = 0;
+  std::int64_t free = 0;
+  CheckAvailability(
+      *run, NamesToCheck(options.Names),
+      [&](const Verdict& verdict) {
+        writer.Write(verdict);
+        ++done;
+        if (verdict.Kind == Availability::Free) ++free;
+        progress.Show(done, total, free);
+        return writer.Good();
+      },
+      ReportNotice);
+  if (!writer.Good()) return Fail("stdout", "Error write file!");
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+void AddCheckCommand(CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<CheckCommandOptions>();
+  CLI::App* command = app.add_subcommand(
+      "check", "Say whether each NAME is free, taken or unknown as a domain (RDAP, then WHOIS)");
+  AddCheckOptions(*command, options->Check, TldOption::One);
+  command->add_option("NAME", options->Names,
+                      "Names or domains to check (default: one a line from standard input)");
+  command->callback([options, &exitCode] { exitCode = RunCheck(*options); });
+}
+
+}  // namespace velmoro::cli

@@ -1,0 +1,139 @@
+#include "CheckOptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <stdexcept>
+
+#include "Failure.h"
+#include "NameFilter.h"
+#include "ServerAddress.h"
+#include "WhoisServer.h"
+
+namespace velmoro::cli {
+
+std::optional<std::vector<std::string>> SplitTlds(const std::string& list) {
+  std::vector<std::string> tlds;
+  std::size_t start = 0;
+  for (;;) {
+    const auto comma = list.find(',', start);
+    std::string tld = list.substr(start, comma == std::string::npos ? comma : comma - start);
+    std::transform(tld.begin(), tld.end(), tld.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!IsDomainLabel(tld)) return std::nullopt;
+    if (std::find(tlds.begin(), tlds.end(), tld) == tlds.end()) tlds.push_back(tld);
+    if (comma == std::string::npos) return tlds;
+    start = comma + 1;
+  }
+}
+
+void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
+  const bool list = tld == TldOption::List;
+  command
+      .add_option(
+          "--tld", options.Tld,
+          list ? "TLDs to try each name on, comma-separated" : "TLD for names without a dot")
+      ->capture_default_str()
+      ->check([list](const std::string& text) {
+        const auto tlds = SplitTlds(text);
+        if (tlds && (list || tlds->size() == 1)) return std::string();
+        return std::string(list ? "expected TLDs such as com or com,net"
+                                : "expected a TLD such as com");
+      });
+  const std::map<std::string, CheckSources> sources{
+      {"auto", CheckSources::Auto}, {"rdap", CheckSources::Rdap}, {"whois", CheckSources::Whois}};
+  command
+      .add_option("--source", options.Sources,
+                  "Where verdicts come from: auto (RDAP, then WHOIS when RDAP gives none), rdap "
+                  "or whois")
+      ->transform(CLI::CheckedTransformer(sources, CLI::ignore_case))
+      ->default_str("auto");
+  command.add_option("--rdap-base", options.RdapBase,
+                     "RDAP base URL for every TLD (default: the registries' own)");
+  command.add_option("--rdap-bootstrap", options.RdapBootstrap,
+                     "RDAP bootstrap file (IANA dns.json) for TLDs other than com and net");
+  command
+      .add_option("--server", options.Server,
+                  "WHOIS server as HOST[:PORT] for every TLD (default: " +
+                      std::string(kDefaultWhoisServer) + ":" + std::to_string(kDefaultWhoisPort) +
+                      " for com and net)")
+      ->check([](const std::string& text) {
+        return SplitHostAndPort(text, kDefaultWhoisPort) ? std::string() : "expected HOST[:PORT]";
+      });
+  command.add_option("--proxy", options.Proxy,
+                     "SOCKS proxy for RDAP and WHOIS as socks4://HOST:PORT, socks4a://HOST:PORT or "
+                     "socks5://HOST:PORT");
+  command.add_option("--proxy-user", options.ProxyUser,
+                     "User for the proxy (SOCKS 5 password: VELMORO_PROXY_PASSWORD)");
+  command
+      .add_option("--retries", options.Retries, "How often a rate-limited RDAP query is retried")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 100));
+  command.add_option("--jobs", options.Jobs, "Queries at once")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
+  command
+      .add_option("--rate", options.Rate,
+                  "Most queries to one server in any one second, evenly spaced (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1000.0));
+  const std::map<std::string, VerdictFormat> formats{
+      {"text", VerdictFormat::Text}, {"jsonl", VerdictFormat::Jsonl}, {"csv", VerdictFormat::Csv}};
+  command.add_option("--format", options.Format, "Output: text, jsonl or csv")
+      ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case))
+      ->default_str("text");
+  command.add_option("--cache", options.CacheFile,
+                     "Cache of taken verdicts (default: $XDG_CACHE_HOME/velmoro/verdicts.sqlite3)");
+  command.add_flag("--no-cache", options.NoCache, "Use no cache");
+}
+
+std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
+                                        std::unique_ptr<VerdictCache>& cache) {
+  CheckRun run;
+  run.Jobs = options.Jobs;
+  run.Rate = options.Rate;
+  run.Tld = SplitTlds(options.Tld)->front();
+  CheckSettings& settings = run.Settings;
+  settings.Sources = options.Sources;
+  settings.Retries = options.Retries;
+  if (!options.Proxy.empty()) {
+    const auto proxy = ProxyWithLogin(options.Proxy, options.ProxyUser);
+    if (!proxy) {
+      Fail(options.Proxy, "expected socks4://HOST:PORT, socks4a://HOST:PORT or socks5://HOST:PORT");
+      return std::nullopt;
+    }
+    settings.Proxy = *proxy;
+  }
+  if (!options.Server.empty()) {
+    const auto server = *SplitHostAndPort(options.Server, kDefaultWhoisPort);
+    settings.WhoisServer = WhoisServerAddress{server.Host, static_cast<std::uint16_t>(server.Port)};
+  }
+  try {
+    if (!options.RdapBootstrap.empty()) AddBootstrapFile(settings.Bases, options.RdapBootstrap);
+  } catch (const std::runtime_error& error) {
+    Fail({}, error.what());
+    return std::nullopt;
+  }
+  if (!options.RdapBase.empty()) {
+    if (options.RdapBase.rfind("https://", 0) != 0 && options.RdapBase.rfind("http://", 0) != 0) {
+      Fail(options.RdapBase, "expected an http:// or https:// URL");
+      return std::nullopt;
+    }
+    settings.Bases.UseForEveryTld(options.RdapBase);
+  }
+
+  if (!options.NoCache) {
+    try {
+      cache = std::make_unique<VerdictCache>(options.CacheFile.empty() ? DefaultCachePath()
+                                                                       : options.CacheFile);
+      run.Cache = cache.get();
+    } catch (const CacheError& error) {
+      ReportNotice(std::string(error.what()) + "; going on without the cache");
+    }
+  }
+  return run;
+}
+
+void ReportNotice(const std::string& notice) { Fail({}, notice); }
+
+}  // namespace velmoro::cli

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AvailabilityChecker.h"
+#include "VerdictCache.h"
+#include "VerdictOutput.h"
+
+namespace velmoro::cli {
+
+// What `check` and `find` ask of the availability checker.
+struct CheckOptions {
+  std::string Tld = "com";
+  CheckSources Sources = CheckSources::Auto;
+  std::string RdapBase;
+  std::string RdapBootstrap;
+  std::string Server;
+  std::string Proxy;
+  std::string ProxyUser;
+  int Retries = 3;
+  int Jobs = 4;
+  double Rate = 4;
+  VerdictFormat Format = VerdictFormat::Text;
+  std::string CacheFile;
+  bool NoCache = false;
+};
+
+// Whether --tld names one TLD for names without a dot, or a list to try every name on.
+enum class TldOption { One, List };
+
+// Adds the checker's options to command.
+void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld);
+
+// The TLDs of a comma-separated list, lower case; nothing when one is not a valid label.
+std::optional<std::vector<std::string>> SplitTlds(const std::string& list);
+
+// A check run as the options describe it, with the cache it uses (null without one). Nothing,
+// after saying why on stderr, when the run cannot start (a bad proxy URL, an unreadable
+// bootstrap file). A cache that cannot be opened is reported and the run goes on without one.
+std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
+                                        std::unique_ptr<VerdictCache>& cache);
+
+// Says on stderr what the checker had to say, a line at a time.
+void ReportNotice(const std::string& notice);
+
+}  // namespace velmoro::cli

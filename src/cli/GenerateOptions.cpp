@@ -1,0 +1,94 @@
+#include "GenerateOptions.h"
+
+#include <cstdio>
+#include <limits>
+#include <map>
+
+#include "DefaultDictionary.h"
+#include "DictionaryInput.h"
+#include "Failure.h"
+#include "Messages.h"
+#include "RandomSource.h"
+
+namespace velmoro::cli {
+namespace {
+
+// Longer words are of no use as names, and the bound keeps one word's memory small.
+constexpr std::int32_t kLongestLength = 65536;
+
+const char* StartModeName(StartMode mode) {
+  switch (mode) {
+    case StartMode::Uniform:
+      return "uniform";
+    case StartMode::Weighted:
+      return "weighted";
+    case StartMode::Word:
+      return "word";
+  }
+  return "uniform";
+}
+
+}  // namespace
+
+void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
+  command.add_option("--length", options.Length, "Maximal word length")
+      ->capture_default_str()
+      ->check(CLI::Range(std::numeric_limits<std::int32_t>::min(), kLongestLength));
+  command.add_option("--clock", options.Clock, "Seed: whole seconds since 1970 (default: now)");
+  const std::map<std::string, StartMode> modes{{"uniform", StartMode::Uniform},
+                                               {"weighted", StartMode::Weighted},
+                                               {"word", StartMode::Word}};
+  command
+      .add_option("--starts", options.Starts,
+                  "How a word's first three characters are drawn: uniform (every start alike), "
+                  "weighted (by weight) or word (where words of the texts start)")
+      ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case))
+      ->default_str(StartModeName(options.Starts));
+  NameFilter& filter = options.Filter;
+  command.add_option("--min-length", filter.MinLength, "Only words of at least N characters")
+      ->check(CLI::NonNegativeNumber);
+  command.add_option("--prefix", filter.Prefix, "Only words that start with TEXT");
+  command.add_option("--suffix", filter.Suffix, "Only words that end with TEXT");
+  command.add_option("--contains", filter.Contains, "Only words that contain TEXT");
+  command.add_flag("--whole", filter.Whole,
+                   "Only words that ended at a word's end, not cut at the maximal length");
+  command.add_flag("--unique", filter.Unique, "No word twice");
+  command.add_flag("--domain", filter.Domain,
+                   "Only words that are valid domain labels, printed in lower case");
+  command.add_option("DICT", options.Dictionaries, "Dictionary files, loaded in order");
+}
+
+void NoteClockGiven(const CLI::App& command, GenerateOptions& options) {
+  options.ClockGiven = command.count("--clock") > 0;
+}
+
+std::unique_ptr<TDictionary> LoadDictionaryFor(const GenerateOptions& options) {
+  auto dictionary = std::make_unique<TDictionary>();
+  if (options.Dictionaries.empty()) {
+    LoadDefaultDictionary(*dictionary, options.EnglishOnly);
+  } else if (!LoadDictionaries(options.Dictionaries, *dictionary, options.EnglishOnly)) {
+    return nullptr;
+  }
+  ReportRefusedTrigrams(*dictionary);
+  return dictionary;
+}
+
+std::optional<WordSource> WordSourceFor(const TDictionary& dictionary,
+                                        const GenerateOptions& options) {
+  const std::uint32_t clock = options.ClockGiven ? options.Clock : ClockSeconds();
+  std::optional<WordSource> source(std::in_place, dictionary, options.Length, clock,
+                                   options.Starts);
+  if (source->Outcome() != GenerateOutcome::Generated) {
+    Fail({}, MessageFor(source->Outcome()));
+    return std::nullopt;
+  }
+  if (source->Mode() != options.Starts) {
+    std::fputs(
+        "velmoro-cli: the Dictionary has no word-start statistics; starts are drawn by "
+        "weight\n",
+        stderr);
+  }
+  return source;
+}
+
+}  // namespace velmoro::cli

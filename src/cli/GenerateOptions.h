@@ -1,0 +1,43 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Dictionary.h"
+#include "NameFilter.h"
+#include "WordGenerator.h"
+
+namespace velmoro::cli {
+
+// What `generate` and `find` ask of the generator.
+struct GenerateOptions {
+  bool EnglishOnly = false;
+  std::int32_t Count = 10;
+  std::int32_t Length = 7;
+  std::uint32_t Clock = 0;
+  bool ClockGiven = false;
+  StartMode Starts = StartMode::Uniform;
+  NameFilter Filter;
+  std::vector<std::string> Dictionaries;
+};
+
+// Adds the generator's options to command, all but --english and --count, which each command
+// puts first.
+void AddGenerateOptions(CLI::App& command, GenerateOptions& options);
+// To be called from the command's callback, once the options are parsed.
+void NoteClockGiven(const CLI::App& command, GenerateOptions& options);
+
+// The Dictionary the options name (the built-in one when they name none), its refused trigrams
+// reported; nothing after a file could not be loaded, which is then reported too.
+std::unique_ptr<TDictionary> LoadDictionaryFor(const GenerateOptions& options);
+
+// The words of one run; nothing when the Dictionary cannot make any (reported). A Dictionary
+// without word-start statistics falls back to drawing starts by weight, which is said once.
+std::optional<WordSource> WordSourceFor(const TDictionary& dictionary,
+                                        const GenerateOptions& options);
+
+}  // namespace velmoro::cli

@@ -1,0 +1,82 @@
+#include "VerdictOutput.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "TerminalText.h"
+
+namespace velmoro::cli {
+namespace {
+
+// A CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+}  // namespace
+
+VerdictWriter::VerdictWriter(VerdictFormat format, std::FILE* stream)
+    : format_(format), stream_(stream) {
+  if (format_ == VerdictFormat::Csv) {
+    std::fputs("domain,verdict,source,detail\r\n", stream_);
+    std::fflush(stream_);
+  }
+}
+
+void VerdictWriter::Write(const Verdict& verdict) {
+  const std::string_view kind = AvailabilityText(verdict.Kind);
+  const std::string_view source = SourceText(verdict.Source);
+  std::string line;
+  switch (format_) {
+    case VerdictFormat::Text:
+      line = verdict.Domain + '\t' + std::string(kind) + '\t' + std::string(source) + '\t' +
+             verdict.Detail + '\n';
+      break;
+    case VerdictFormat::Jsonl: {
+      const nlohmann::ordered_json object{{"domain", verdict.Domain},
+                                          {"verdict", kind},
+                                          {"source", source},
+                                          {"detail", verdict.Detail}};
+      line = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+      break;
+    }
+    case VerdictFormat::Csv:
+      line = CsvField(verdict.Domain) + ',' + CsvField(kind) + ',' + CsvField(source) + ',' +
+             CsvField(verdict.Detail) + "\r\n";
+      break;
+  }
+  std::fwrite(line.data(), 1, line.size(), stream_);
+  std::fflush(stream_);
+}
+
+ProgressLine::ProgressLine() : shown_(IsTerminal(stderr)) {}
+
+ProgressLine::~ProgressLine() {
+  if (written_) std::fputs("\r\x1b[K", stderr);  // leave the line clean for what follows
+}
+
+void ProgressLine::Show(std::int64_t done, std::optional<std::int64_t> total, std::int64_t free) {
+  if (!shown_) return;
+  const auto now = Clock::now();
+  if (written_ && now - lastShown_ < std::chrono::milliseconds(100)) return;
+  lastShown_ = now;
+  written_ = true;
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
+  std::string line = "\r\x1b[Kchecked " + std::to_string(done);
+  if (total) line += " of " + std::to_string(*total);
+  line += ", " + std::to_string(free) + " free, ";
+  char perSecond[32];
+  std::snprintf(perSecond, sizeof perSecond, "%.1f/s", rate);
+  line += perSecond;
+  std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace velmoro::cli

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "Verdict.h"
+
+namespace velmoro::cli {
+
+enum class VerdictFormat { Text, Jsonl, Csv };
+
+// Writes verdicts to a stream, one line each, flushed at once so that a reader at the other end of
+// a pipe sees every verdict as soon as it is known:
+// text  DOMAIN<TAB>VERDICT<TAB>SOURCE<TAB>DETAIL
+// jsonl {"domain":...,"verdict":...,"source":...,"detail":...}
+// csv   the header domain,verdict,source,detail, then RFC 4180 records
+class VerdictWriter {
+ public:
+  VerdictWriter(VerdictFormat format, std::FILE* stream);
+
+  void Write(const Verdict& verdict);
+  // False once a write failed.
+  bool Good() const { return std::ferror(stream_) == 0; }
+
+ private:
+  VerdictFormat format_;
+  std::FILE* stream_;
+};
+
+// The progress of a run on one line of stderr, rewritten at most ten times a second; only when
+// stderr is a terminal.
+class ProgressLine {
+ public:
+  ProgressLine();
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void Show(std::int64_t done, std::optional<std::int64_t> total, std::int64_t free);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool shown_;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point lastShown_{};
+  bool written_ = false;
+};
+
+}  // namespace velmoro::cli
