@@ -17,9 +17,9 @@ namespace {
 // Raised with PRAGMA user_version whenever the table changes shape.
 constexpr int kSchemaVersion = 1;
 
-constexpr const char* kFindTaken =
+constexpr const char* kFindTakenSql =
     "SELECT source, checked_at FROM taken WHERE domain = ?1 AND checked_at > ?2";
-constexpr const char* kKeepTaken =
+constexpr const char* kKeepTakenSql =
     "INSERT OR REPLACE INTO taken (domain, source, detail, checked_at) VALUES (?1, ?2, ?3, ?4)";
 
 [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
@@ -144,8 +144,8 @@ void PrepareSchema(sqlite3* database, const std::string& path) {
     throw;
   }
   // A table that is not the shape the queries need fails here rather than in the middle of a run.
-  Statement find(database, kFindTaken);
-  Statement keep(database, kKeepTaken);
+  Statement find(database, kFindTakenSql);
+  Statement keep(database, kKeepTakenSql);
 }
 
 }  // namespace
@@ -163,6 +163,9 @@ VerdictCache::VerdictCache(const std::string& path) {
     if (sqlite3_busy_timeout(database_, 5000) != SQLITE_OK) Fail(path, sqlite3_errmsg(database_));
     // Readers and a writer at once, from several processes.
     Execute(database_, "PRAGMA journal_mode = WAL");
+    // With WAL this still never damages the file; a power cut may only forget the last verdicts,
+    // which a cache can afford, and each kept verdict then costs no wait for the disk.
+    Execute(database_, "PRAGMA synchronous = NORMAL");
     PrepareSchema(database_, path);
   } catch (...) {
     sqlite3_close_v2(database_);
@@ -174,7 +177,7 @@ VerdictCache::VerdictCache(const std::string& path) {
 VerdictCache::~VerdictCache() { sqlite3_close_v2(database_); }
 
 std::optional<Verdict> VerdictCache::FindTaken(const std::string& domain, Clock::time_point now) {
-  Statement find(database_, kFindTaken);
+  Statement find(database_, kFindTakenSql);
   find.Bind(1, domain);
   find.Bind(2, UnixSeconds(now - kKeepTaken));
   if (!find.Step()) return std::nullopt;
@@ -187,7 +190,7 @@ std::optional<Verdict> VerdictCache::FindTaken(const std::string& domain, Clock:
 void VerdictCache::Keep(const Verdict& verdict, Clock::time_point now) {
   if (verdict.Kind != Availability::Taken) return;
   if (verdict.Source != VerdictSource::Rdap && verdict.Source != VerdictSource::Whois) return;
-  Statement keep(database_, kKeepTaken);
+  Statement keep(database_, kKeepTakenSql);
   keep.Bind(1, verdict.Domain);
   keep.Bind(2, SourceText(verdict.Source));
   keep.Bind(3, verdict.Detail);

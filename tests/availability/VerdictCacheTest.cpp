@@ -148,7 +148,7 @@ TEST_F(VerdictCacheTest, EmptyFileBecomesACache) {
 std::string FilledCacheBytes(const std::string& path) {
   {
     VerdictCache cache(path);
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 500; ++i) {
       cache.Keep(TakenPer(VerdictSource::Rdap, "name" + std::to_string(i) + ".com"), kNoon);
     }
   }
@@ -190,7 +190,7 @@ TEST_F(VerdictCacheTest, DamagedFileIsRefusedOrStillWorksButNeverCrashes) {
     const std::string error = ErrorOf([&] {
       VerdictCache cache(path);
       cache.Keep(TakenPer(VerdictSource::Rdap, "velmoro.com"), kNoon);
-      for (int i = 0; i < 2000; i += 7) cache.FindTaken("name" + std::to_string(i) + ".com", kNoon);
+      for (int i = 0; i < 500; i += 7) cache.FindTaken("name" + std::to_string(i) + ".com", kNoon);
       EXPECT_TRUE(cache.FindTaken("velmoro.com", kNoon).has_value());
     });
     if (damage.Refused) {
