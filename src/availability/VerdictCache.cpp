@@ -159,6 +159,9 @@ VerdictCache::VerdictCache(const std::string& path) {
   try {
     if (database_ == nullptr) Fail(path, sqlite3_errstr(opened));
     if (opened != SQLITE_OK) Fail(path, sqlite3_errmsg(database_));
+    // SQLite falls back to reading only, and would then leave read-only WAL files behind that
+    // break the cache even after the file is made writable again.
+    if (sqlite3_db_readonly(database_, "main") != 0) Fail(path, "the file is read-only");
     // Another run using the same file holds its lock only for one statement: wait for it.
     if (sqlite3_busy_timeout(database_, 5000) != SQLITE_OK) Fail(path, sqlite3_errmsg(database_));
     // Readers and a writer at once, from several processes.

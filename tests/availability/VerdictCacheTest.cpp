@@ -213,12 +213,35 @@ TEST_F(VerdictCacheTest, PathThatCannotBeAFileIsRefused) {
   EXPECT_EQ(ErrorOf([] { VerdictCache cache(""); }).rfind("Cannot use the verdict cache", 0), 0u);
 }
 
-TEST_F(VerdictCacheTest, UnreadableFileIsRefused) {
-  { VerdictCache cache(path_); }
-  ASSERT_EQ(::chmod(path_.c_str(), 0), 0);
-  if (::access(path_.c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
-  const std::string error = ErrorOf([&] { VerdictCache cache(path_); });
-  EXPECT_EQ(error.rfind("Cannot use the verdict cache " + path_ + ": ", 0), 0u) << error;
+TEST_F(VerdictCacheTest, FileOrFolderWithoutPermissionIsRefused) {
+  struct Modes {
+    const char* What;
+    mode_t File;
+    mode_t Folder;
+  };
+  const std::string folder = std::filesystem::path(path_).parent_path().string();
+  const Modes cases[] = {
+      {"unreadable file", 0, 0700},
+      {"read-only file", 0400, 0700},
+      {"read-only folder", 0600, 0500},
+  };
+  const std::string probe = dir_.File("probe");
+  WriteBytes(probe, "");
+  ASSERT_EQ(::chmod(probe.c_str(), 0), 0);
+  if (::access(probe.c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
+  for (const Modes& c : cases) {
+    SCOPED_TRACE(c.What);
+    { VerdictCache cache(path_); }
+    ASSERT_EQ(::chmod(path_.c_str(), c.File), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.Folder), 0);
+    const std::string error = ErrorOf([&] {
+      VerdictCache cache(path_);
+      cache.Keep(TakenPer(VerdictSource::Rdap), kNoon);
+    });
+    EXPECT_EQ(error.rfind("Cannot use the verdict cache " + path_ + ": ", 0), 0u) << error;
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
+  }
 }
 
 // Sets an environment variable (nothing: unsets it) and restores the old value.
