@@ -168,6 +168,8 @@ TEST_F(VerdictCacheTest, DamagedFileIsRefusedOrStillWorksButNeverCrashes) {
   ASSERT_GT(real.size(), 16384u);
   std::string otherVersion = real;
   otherVersion[63] = 9;  // PRAGMA user_version, big-endian at offset 60
+  std::string noVersion = real;
+  noVersion[63] = 0;  // what any other program's database has
 
   struct Damage {
     const char* What;
@@ -178,6 +180,7 @@ TEST_F(VerdictCacheTest, DamagedFileIsRefusedOrStillWorksButNeverCrashes) {
       {"random bytes", RandomBytes(8192), true},
       {"text", "domain,source\nvelmoro.com,rdap\n", true},
       {"another version", otherVersion, true},
+      {"not our database", noVersion, true},
       {"header only", real.substr(0, 100), false},
       {"cut in the middle", real.substr(0, real.size() / 2), false},
       {"cut at an odd byte", real.substr(0, real.size() - 777), false},
