@@ -8,3 +8,4 @@
 # own (tests/CMakeLists.txt): every regression input first, then fuzzing for a bounded time.
 velmoro_fuzz_target(DictionaryFile dictionary velmoro_dictionary)
 velmoro_fuzz_target(SocksReply whois velmoro_whois)
+velmoro_fuzz_target(WhoisVerdict availability velmoro_availability)

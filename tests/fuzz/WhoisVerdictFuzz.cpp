@@ -1,0 +1,71 @@
+// A WHOIS answer about example.com, and the same bytes as a name a person typed. The verdict must
+// always be about the domain asked for, with a printable one-line detail, and free or taken only
+// when the answer holds the registry's words for it; a name that passes is a valid domain that
+// passes again unchanged.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "DomainName.h"
+#include "WhoisVerdict.h"
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return lower;
+}
+
+void CheckWhois(std::string_view answer) {
+  const velmoro::Verdict verdict = velmoro::WhoisVerdictFor("example.com", answer);
+  if (verdict.Domain != "example.com" || verdict.Source != velmoro::VerdictSource::Whois) {
+    std::abort();
+  }
+  if (verdict.Detail.empty() || verdict.Detail.size() > 204) std::abort();
+  for (const char c : verdict.Detail) {
+    if (c < 0x20 || c > 0x7E) std::abort();
+  }
+  const std::string lower = Lower(answer);
+  const bool saysFree = lower.find("no match for \"example.com\".") != std::string::npos;
+  const bool saysTaken = lower.find("domain name:") != std::string::npos;
+  switch (verdict.Kind) {
+    case velmoro::Availability::Free:
+      if (!saysFree) std::abort();
+      break;
+    case velmoro::Availability::Taken:
+      if (!saysTaken) std::abort();
+      break;
+    case velmoro::Availability::Unknown:
+      break;
+    case velmoro::Availability::Invalid:
+      std::abort();
+  }
+}
+
+void CheckName(std::string_view name) {
+  const auto domain = velmoro::DomainToCheck(name, "com");
+  if (!domain) return;
+  if (domain->empty() || domain->size() > 253 || domain->find('.') == std::string::npos) {
+    std::abort();
+  }
+  for (const char c : *domain) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.')) std::abort();
+  }
+  if (velmoro::DomainToCheck(*domain, "com") != domain) std::abort();
+  if (velmoro::TopLevelDomainOf(*domain).empty()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  CheckWhois(input);
+  CheckName(input);
+  return 0;
+}
