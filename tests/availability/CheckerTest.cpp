@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AvailabilityChecker.h"
+#include "ScriptedHttpServer.h"
+#include "TempDir.h"
+#include "WhoisTestServer.h"
+
+namespace velmoro {
+namespace {
+
+using namespace std::chrono_literals;
+using velmoro::testing::WhoisTestServer;
+
+HttpAnswer Rdap(int status, std::string body = {}, HttpHeaders headers = {}) {
+  HttpAnswer answer;
+  answer.Status = status;
+  answer.Body = std::move(body);
+  answer.Headers = std::move(headers);
+  return answer;
+}
+HttpAnswer Record(const std::string& ldhName) {
+  return Rdap(200, R"({"objectClassName":"domain","ldhName":")" + ldhName + R"("})");
+}
+HttpAnswer RateLimited() { return Rdap(429, "slow down", {{"Retry-After", "0"}}); }
+HttpAnswer Hanging() {
+  HttpAnswer answer = Rdap(404);
+  answer.HangFor = 3s;
+  return answer;
+}
+
+// Registries of the tests' own: for each domain the RDAP answers in turn (the last one repeats)
+// and the WHOIS answer.
+struct Registry {
+  std::map<std::string, std::vector<HttpAnswer>> RdapAnswers;
+  std::map<std::string, std::string> WhoisAnswers;
+  HttpAnswer OtherRdap = Rdap(404);
+  std::string OtherWhois = "No match for \"%\".\r\n";
+
+  std::mutex Lock;
+  std::map<std::string, int> RdapAsked;
+
+  HttpAnswer AnswerRdap(const HttpRequest& request) {
+    const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
+    const std::lock_guard<std::mutex> guard(Lock);
+    const int asked = RdapAsked[domain]++;
+    const auto found = RdapAnswers.find(domain);
+    if (found == RdapAnswers.end()) return OtherRdap;
+    return found->second[std::min<std::size_t>(asked, found->second.size() - 1)];
+  }
+  std::string AnswerWhois(const std::string& query) {
+    const auto found = WhoisAnswers.find(query);
+    if (found != WhoisAnswers.end()) return found->second;
+    std::string answer = OtherWhois;
+    if (const auto mark = answer.find('%'); mark != std::string::npos) {
+      answer.replace(mark, 1, query);
+    }
+    return answer;
+  }
+};
+
+class CheckerTest : public ::testing::Test {
+ protected:
+  CheckerTest()
+      : rdap_([this](const HttpRequest& request) { return registry_.AnswerRdap(request); }),
+        whois_([this](const std::string& query) { return registry_.AnswerWhois(query); }) {
+    run_.Settings.Bases.UseForEveryTld(rdap_.Url() + "rdap/");
+    run_.Settings.WhoisServer = WhoisServerAddress{"127.0.0.1", whois_.Port()};
+    run_.Settings.Retries = 2;
+    run_.Settings.Http.Query = 500ms;
+    run_.Rate = 0;
+  }
+
+  std::vector<Verdict> Check(const std::vector<std::string>& names) {
+    std::size_t next = 0;
+    std::vector<Verdict> verdicts;
+    CheckAvailability(
+        run_,
+        [&]() -> std::optional<std::string> {
+          if (next == names.size()) return std::nullopt;
+          return names[next++];
+        },
+        [&](const Verdict& verdict) {
+          verdicts.push_back(verdict);
+          return true;
+        },
+        [&](const std::string& notice) { notices_.push_back(notice); });
+    return verdicts;
+  }
+
+  Registry registry_;
+  ScriptedHttpServer rdap_;
+  WhoisTestServer whois_;
+  CheckRun run_;
+  std::vector<std::string> notices_;
+};
+
+struct SourceCase {
+  std::string Domain;
+  std::vector<HttpAnswer> RdapAnswers;
+  std::optional<std::string> WhoisAnswer;
+  Availability Kind;
+  VerdictSource Source;
+  int RdapQueries;
+};
+
+// Free comes only from an RDAP 404 or a WHOIS "No match for" line about the name itself; every
+// other answer, rate limits and silence included, is unknown or falls back to WHOIS.
+TEST_F(CheckerTest, EachAnswerGivesItsVerdict) {
+  using enum Availability;
+  using enum VerdictSource;
+  const std::string limit = "WHOIS LIMIT EXCEEDED - SEE WWW.PIR.ORG/WHOIS FOR DETAILS\r\n";
+  const SourceCase cases[] = {
+      {"free.com", {Rdap(404)}, std::nullopt, Free, Rdap, 1},
+      {"taken.com", {Record("TAKEN.COM")}, std::nullopt, Taken, Rdap, 1},
+      {"retried.com", {RateLimited(), Rdap(404)}, std::nullopt, Free, Rdap, 2},
+      {"limited.com", {RateLimited()}, limit, Unknown, Whois, 3},
+      {"outage.com", {Rdap(503)}, "No match for \"OUTAGE.COM\".\r\n>>> Last update\r\n", Free,
+       Whois, 1},
+      {"slow.com", {Hanging()}, "", Unknown, Whois, 1},
+      {"other.com", {Record("ELSEWHERE.COM")}, "   Domain Name: OTHER.COM\r\n", Taken, Whois, 1},
+      {"garbage.com", {Rdap(200, "<html>free!</html>")}, "No match for \"ELSEWHERE.COM\".\r\n",
+       Unknown, Whois, 1},
+      {"moved.com", {Rdap(301, {}, {{"Location", "http://127.0.0.1:1/"}})}, limit, Unknown, Whois,
+       1},
+      {"silent.com", {Rdap(404, {}, {})}, std::nullopt, Free, Rdap, 1},
+  };
+  std::vector<std::string> names;
+  for (const SourceCase& c : cases) {
+    registry_.RdapAnswers[c.Domain] = c.RdapAnswers;
+    if (c.WhoisAnswer) registry_.WhoisAnswers[c.Domain] = *c.WhoisAnswer;
+    names.push_back(c.Domain);
+  }
+  const auto verdicts = Check(names);
+  ASSERT_EQ(verdicts.size(), std::size(cases));
+  for (std::size_t i = 0; i < verdicts.size(); ++i) {
+    const SourceCase& c = cases[i];
+    SCOPED_TRACE(c.Domain + ": " + verdicts[i].Detail);
+    EXPECT_EQ(verdicts[i].Domain, c.Domain);
+    EXPECT_EQ(verdicts[i].Kind, c.Kind);
+    EXPECT_EQ(verdicts[i].Source, c.Source);
+    EXPECT_EQ(registry_.RdapAsked[c.Domain], c.RdapQueries);
+  }
+}
+
+TEST_F(CheckerTest, OneSourceGivesItsOwnVerdictAlone) {
+  registry_.RdapAnswers["limited.com"] = {RateLimited()};
+  registry_.WhoisAnswers["limited.com"] = "Domain Name: LIMITED.COM\r\n";
+
+  run_.Settings.Sources = CheckSources::Rdap;
+  auto verdicts = Check({"limited.com"});
+  ASSERT_EQ(verdicts.size(), 1u);
+  EXPECT_EQ(verdicts[0].Kind, Availability::Unknown);
+  EXPECT_EQ(verdicts[0].Detail, "rate limited");
+  EXPECT_TRUE(whois_.Queries().empty());
+
+  run_.Settings.Sources = CheckSources::Whois;
+  verdicts = Check({"limited.com"});
+  ASSERT_EQ(verdicts.size(), 1u);
+  EXPECT_EQ(verdicts[0].Kind, Availability::Taken);
+  EXPECT_EQ(verdicts[0].Source, VerdictSource::Whois);
+  EXPECT_EQ(registry_.RdapAsked["limited.com"], 3);  // only the first run asked RDAP
+}
+
+TEST_F(CheckerTest, TldsWithoutAServerAreUnknownWithoutAQuery) {
+  run_.Settings.Bases = RdapBases::BuiltIn();
+  run_.Settings.WhoisServer.reset();
+  const auto verdicts = Check({"velmoro.xyz"});
+  ASSERT_EQ(verdicts.size(), 1u);
+  EXPECT_EQ(verdicts[0].Kind, Availability::Unknown);
+  EXPECT_EQ(verdicts[0].Detail,
+            "no WHOIS server known for .xyz (RDAP: no RDAP server known for .xyz)");
+}
+
+TEST_F(CheckerTest, VerdictsComeInTheOrderOfTheNames) {
+  HttpAnswer late = Rdap(404);
+  late.HangFor = 300ms;  // answers, later than every other name
+  registry_.RdapAnswers["first.com"] = {late};
+  run_.Jobs = 4;
+  const auto verdicts =
+      Check({"first", "Second", "not a name", "bücher", "fifth.net", "-bad-", "seventh"});
+  std::vector<std::string> domains;
+  for (const Verdict& verdict : verdicts) domains.push_back(verdict.Domain);
+  EXPECT_EQ(domains, (std::vector<std::string>{"first.com", "second.com", "not a name",
+                                               "xn--bcher-kva.com", "fifth.net", "-bad-",
+                                               "seventh.com"}));
+  EXPECT_EQ(verdicts[2].Kind, Availability::Invalid);
+  EXPECT_EQ(verdicts[2].Source, VerdictSource::None);
+  // Invalid names are never asked about.
+  EXPECT_EQ(rdap_.Requests().size(), 5u);
+}
+
+TEST_F(CheckerTest, JobsBoundTheQueriesAtOnce) {
+  registry_.OtherRdap.HangFor = 60ms;
+  run_.Jobs = 3;
+  std::vector<std::string> names;
+  for (int i = 0; i < 24; ++i) names.push_back("name" + std::to_string(i));
+  EXPECT_EQ(Check(names).size(), 24u);
+  EXPECT_LE(rdap_.MostRequestsAtOnce(), 3);
+  EXPECT_GE(rdap_.MostRequestsAtOnce(), 2);  // and they do run side by side
+  EXPECT_LE(rdap_.MostConnectionsOpen(), 3);
+}
+
+// Gaps between queries to one server, retries and WHOIS queries included.
+std::vector<double> GapsInMilliseconds(std::vector<std::chrono::steady_clock::time_point> times) {
+  std::sort(times.begin(), times.end());
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    gaps.push_back(std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count());
+  }
+  return gaps;
+}
+
+TEST_F(CheckerTest, RateSpacesQueriesEvenlyRetriesIncluded) {
+  registry_.OtherRdap = Rdap(503);  // every name goes on to WHOIS
+  for (int i = 0; i < 6; ++i) {
+    registry_.RdapAnswers["name" + std::to_string(i) + ".com"] = {RateLimited(), Rdap(503)};
+  }
+  run_.Jobs = 8;
+  run_.Rate = 20;  // one query every 50 ms
+  std::vector<std::string> names;
+  for (int i = 0; i < 10; ++i) names.push_back("name" + std::to_string(i));
+  EXPECT_EQ(Check(names).size(), 10u);
+
+  std::vector<std::chrono::steady_clock::time_point> rdapTimes;
+  for (const HttpRequest& request : rdap_.Requests()) rdapTimes.push_back(request.Arrived);
+  ASSERT_EQ(rdapTimes.size(), 16u);
+  std::vector<std::chrono::steady_clock::time_point> whoisTimes;
+  for (const auto& query : whois_.Queries()) whoisTimes.push_back(query.Arrived);
+  ASSERT_EQ(whoisTimes.size(), 10u);
+  for (const auto& times : {rdapTimes, whoisTimes}) {
+    for (const double gap : GapsInMilliseconds(times)) {
+      EXPECT_GE(gap, 35.0);  // 50 ms apart, less what connecting may shift one query
+    }
+  }
+}
+
+TEST_F(CheckerTest, TakenVerdictsAreAnsweredFromTheCache) {
+  const velmoro::testing::TempDir folder;
+  VerdictCache cache(folder.File("verdicts.sqlite3"));
+  run_.Cache = &cache;
+  registry_.RdapAnswers["taken.com"] = {Record("TAKEN.COM")};
+  registry_.RdapAnswers["free.com"] = {Rdap(404)};
+  registry_.RdapAnswers["unsure.com"] = {Rdap(503)};
+  registry_.WhoisAnswers["unsure.com"] = "";
+
+  Check({"taken", "free", "unsure"});
+  const auto second = Check({"taken", "free", "unsure"});
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[0].Kind, Availability::Taken);
+  EXPECT_EQ(second[0].Source, VerdictSource::Cache);
+  EXPECT_EQ(second[1].Source, VerdictSource::Rdap);
+  EXPECT_EQ(second[2].Kind, Availability::Unknown);
+  EXPECT_EQ(registry_.RdapAsked["taken.com"], 1);
+  EXPECT_EQ(registry_.RdapAsked["free.com"], 2);
+  EXPECT_EQ(registry_.RdapAsked["unsure.com"], 2);
+  EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(CheckerTest, AStoppedRunTakesNoMoreNames) {
+  run_.Jobs = 2;
+  int taken = 0;
+  int written = 0;
+  CheckAvailability(
+      run_,
+      [&]() -> std::optional<std::string> { return "name" + std::to_string(taken++); },
+      [&](const Verdict&) { return ++written < 3; }, [](const std::string&) {});
+  EXPECT_EQ(written, 3);
+  EXPECT_LE(taken, 3 + 2);  // at most a name for each worker beyond the last verdict
+}
+
+}  // namespace
+}  // namespace velmoro
