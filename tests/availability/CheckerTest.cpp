@@ -122,13 +122,25 @@ TEST_F(CheckerTest, EachAnswerGivesItsVerdict) {
       {"taken.com", {Record("TAKEN.COM")}, std::nullopt, Taken, Rdap, 1},
       {"retried.com", {RateLimited(), Rdap(404)}, std::nullopt, Free, Rdap, 2},
       {"limited.com", {RateLimited()}, limit, Unknown, Whois, 3},
-      {"outage.com", {Rdap(503)}, "No match for \"OUTAGE.COM\".\r\n>>> Last update\r\n", Free,
-       Whois, 1},
+      {"outage.com",
+       {Rdap(503)},
+       "No match for \"OUTAGE.COM\".\r\n>>> Last update\r\n",
+       Free,
+       Whois,
+       1},
       {"slow.com", {Hanging()}, "", Unknown, Whois, 1},
       {"other.com", {Record("ELSEWHERE.COM")}, "   Domain Name: OTHER.COM\r\n", Taken, Whois, 1},
-      {"garbage.com", {Rdap(200, "<html>free!</html>")}, "No match for \"ELSEWHERE.COM\".\r\n",
-       Unknown, Whois, 1},
-      {"moved.com", {Rdap(301, {}, {{"Location", "http://127.0.0.1:1/"}})}, limit, Unknown, Whois,
+      {"garbage.com",
+       {Rdap(200, "<html>free!</html>")},
+       "No match for \"ELSEWHERE.COM\".\r\n",
+       Unknown,
+       Whois,
+       1},
+      {"moved.com",
+       {Rdap(301, {}, {{"Location", "http://127.0.0.1:1/"}})},
+       limit,
+       Unknown,
+       Whois,
        1},
       {"silent.com", {Rdap(404, {}, {})}, std::nullopt, Free, Rdap, 1},
   };
@@ -188,9 +200,9 @@ TEST_F(CheckerTest, VerdictsComeInTheOrderOfTheNames) {
       Check({"first", "Second", "not a name", "bücher", "fifth.net", "-bad-", "seventh"});
   std::vector<std::string> domains;
   for (const Verdict& verdict : verdicts) domains.push_back(verdict.Domain);
-  EXPECT_EQ(domains, (std::vector<std::string>{"first.com", "second.com", "not a name",
-                                               "xn--bcher-kva.com", "fifth.net", "-bad-",
-                                               "seventh.com"}));
+  EXPECT_EQ(domains,
+            (std::vector<std::string>{"first.com", "second.com", "not a name", "xn--bcher-kva.com",
+                                      "fifth.net", "-bad-", "seventh.com"}));
   EXPECT_EQ(verdicts[2].Kind, Availability::Invalid);
   EXPECT_EQ(verdicts[2].Source, VerdictSource::None);
   // Invalid names are never asked about.
@@ -269,8 +281,7 @@ TEST_F(CheckerTest, AStoppedRunTakesNoMoreNames) {
   int taken = 0;
   int written = 0;
   CheckAvailability(
-      run_,
-      [&]() -> std::optional<std::string> { return "name" + std::to_string(taken++); },
+      run_, [&]() -> std::optional<std::string> { return "name" + std::to_string(taken++); },
       [&](const Verdict&) { return ++written < 3; }, [](const std::string&) {});
   EXPECT_EQ(written, 3);
   EXPECT_LE(taken, 3 + 2);  // at most a name for each worker beyond the last verdict

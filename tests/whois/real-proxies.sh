@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# velmoro-cli whois through real SOCKS servers from Debian's packages, all on 127.0.0.1, relaying
-# to the tests' own WHOIS server: dante (SOCKS 4 and 5), microsocks (SOCKS 5 with and without a
-# user and password) and ssh -D against a throwaway sshd (SOCKS 4A). Prints each query's time.
+# velmoro-cli whois and check through real SOCKS servers from Debian's packages, all on 127.0.0.1,
+# relaying to the tests' own WHOIS and RDAP servers: dante (SOCKS 4 and 5), microsocks (SOCKS 5
+# with and without a user and password) and ssh -D against a throwaway sshd (SOCKS 4A). Prints
+# each query's time.
 # Usage: real-proxies.sh VELMORO_CLI [WINDOW_TESTS]
 set -euo pipefail
 cli=$1
@@ -35,8 +36,10 @@ wait_port() {
 }
 
 "$here/test-whois-server.py" "$work/whois.port" & pids+=($!)
-for _ in $(seq 50); do [ -s "$work/whois.port" ] && break; sleep 0.1; done
+"$here/../availability/test-rdap-server.py" "$work/rdap.port" & pids+=($!)
+for _ in $(seq 50); do [ -s "$work/whois.port" ] && [ -s "$work/rdap.port" ] && break; sleep 0.1; done
 whois_port=$(cat "$work/whois.port")
+rdap_port=$(cat "$work/rdap.port")
 
 dante_port=$(free_port)
 cat > "$work/danted.conf" <<CONF
@@ -122,6 +125,24 @@ elif ! grep -q "Socks server authentication failed." "$work/err"; then
 else
   echo "microsocks, wrong password         refused: Socks server authentication failed."
 fi
+
+# velmoro-cli check asks RDAP through the same proxies; SOCKS 4A and 5 pass the host name on.
+expected_check=$(printf 'freevelmoro.com\tfree\trdap\tHTTP 404\nvelmoro.com\ttaken\trdap\tHTTP 200')
+check() {
+  local name=$1 host=$2; shift 2
+  local answer
+  if answer=$("$cli" check --source rdap --no-cache --rdap-base "http://$host:$rdap_port/rdap/" \
+      "$@" freevelmoro velmoro 2>"$work/err") && [ "$answer" = "$expected_check" ]; then
+    printf '%-34s ok\n' "$name"
+  else
+    echo "$name: FAILED: $(cat "$work/err") ${answer:-}"; failures=$((failures + 1))
+  fi
+}
+check "check, direct" 127.0.0.1
+check "check, dante, SOCKS 4" 127.0.0.1 --proxy "socks4://127.0.0.1:$dante_port"
+VELMORO_PROXY_PASSWORD='pass word' check "check, microsocks, SOCKS 5, password" 127.0.0.1 \
+  --proxy "socks5://127.0.0.1:$auth_port" --proxy-user velmoro
+check "check, ssh -D, SOCKS 4A" localhost --proxy "socks4a://127.0.0.1:$ssh_socks_port"
 
 # The window's handlers through the same proxies.
 if [ -n "$window_tests" ]; then

@@ -1,0 +1,222 @@
+// velmoro-cli check and find against registries of the tests' own on 127.0.0.1.
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "CliFixture.h"
+#include "ScriptedHttpServer.h"
+#include "WhoisTestServer.h"
+
+namespace velmoro {
+namespace {
+
+using testing::WriteBytes;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// RDAP: names starting with "free" are free, every other is taken; a name is asked about once.
+class CliCheckTest : public CliTest {
+ protected:
+  CliCheckTest()
+      : rdap_([](const HttpRequest& request) {
+          const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
+          HttpAnswer answer;
+          if (domain.rfind("free", 0) == 0) {
+            answer.Status = 404;
+          } else {
+            answer.Body = R"({"objectClassName":"domain","ldhName":")" + domain + R"("})";
+          }
+          return answer;
+        }),
+        options_(" --rdap-base " + rdap_.Url() + " --rate 0") {}
+
+  int Asked(const std::string& domain) const {
+    int asked = 0;
+    for (const HttpRequest& request : rdap_.Requests()) {
+      if (request.Target == "/domain/" + domain) ++asked;
+    }
+    return asked;
+  }
+
+  ScriptedHttpServer rdap_;
+  std::string options_;
+};
+
+TEST_F(CliCheckTest, EachFormatWritesOneLinePerNameInOrder) {
+  const std::string names = " freeone Taken.NET 'a,\"b'";
+  CliRun run = Cli("check --no-cache" + options_ + names);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            "freeone.com\tfree\trdap\tHTTP 404\n"
+            "taken.net\ttaken\trdap\tHTTP 200\n"
+            "a,\"b\tinvalid\tnone\tnot a valid domain name\n");
+  EXPECT_EQ(run.Err, "");
+
+  run = Cli("check --no-cache --format csv" + options_ + names);
+  EXPECT_EQ(run.Out,
+            "domain,verdict,source,detail\r\n"
+            "freeone.com,free,rdap,HTTP 404\r\n"
+            "taken.net,taken,rdap,HTTP 200\r\n"
+            "\"a,\"\"b\",invalid,none,not a valid domain name\r\n");
+
+  run = Cli("check --no-cache --format jsonl" + options_ + names);
+  const auto lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 3u);
+  const auto last = nlohmann::json::parse(lines[2]);
+  EXPECT_EQ(last, nlohmann::json({{"domain", "a,\"b"},
+                                  {"verdict", "invalid"},
+                                  {"source", "none"},
+                                  {"detail", "not a valid domain name"}}));
+  EXPECT_EQ(nlohmann::json::parse(lines[0])["verdict"], "free");
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["source"], "rdap");
+}
+
+TEST_F(CliCheckTest, NamesComeFromStandardInputWithoutArguments) {
+  const CliRun run = Shell("printf 'freeone\\n\\n  \\ntaken\\r\\n' | \"$CLI\" check --no-cache" +
+                           options_ + " --tld org");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "freeone.org\tfree\trdap\tHTTP 404\ntaken.org\ttaken\trdap\tHTTP 200\n");
+}
+
+struct StatusCase {
+  std::string Arguments;
+  int Status;
+  std::string Message;  // a part of stderr
+};
+
+TEST_F(CliCheckTest, RunsThatCannotStartAndUsageErrorsHaveTheirStatus) {
+  const StatusCase cases[] = {
+      {"--proxy http://127.0.0.1:8080", 1, "expected socks4://"},
+      {"--proxy socks5://127.0.0.1", 1, "expected socks4://"},
+      {"--rdap-bootstrap missing.json", 1, "missing.json"},
+      {"--rdap-base ftp://127.0.0.1/", 1, "expected an http:// or https:// URL"},
+      {"--format xml", 2, "--format"},
+      {"--jobs 0", 2, "--jobs"},
+      {"--source dns", 2, "--source"},
+      {"--tld 'c m'", 2, "--tld"},
+      {"--tld com,net", 2, "--tld"},
+      {"--retries -1", 2, "--retries"},
+  };
+  for (const StatusCase& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    const CliRun run = Cli("check --no-cache " + c.Arguments + " freeone");
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
+TEST_F(CliCheckTest, TakenNamesAreAnsweredFromTheCache) {
+  const std::string environment = "XDG_CACHE_HOME='" + dir.File("cache") + "' ";
+  ASSERT_EQ(Cli("check" + options_ + " freeone taken", environment).Status, 0);
+  const CliRun second = Cli("check" + options_ + " freeone taken", environment);
+  EXPECT_EQ(second.Status, 0) << second.Err;
+  const auto lines = Lines(second.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "freeone.com\tfree\trdap\tHTTP 404");
+  EXPECT_EQ(lines[1].substr(0, lines[1].find('\t', 16)), "taken.com\ttaken\tcache");
+  EXPECT_EQ(Asked("freeone.com"), 2);  // free is always asked again
+  EXPECT_EQ(Asked("taken.com"), 1);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("cache/velmoro/verdicts.sqlite3")));
+
+  EXPECT_EQ(Cli("check --no-cache" + options_ + " taken", environment).Status, 0);
+  EXPECT_EQ(Asked("taken.com"), 2);
+  EXPECT_EQ(Cli("check --cache other.sqlite3" + options_ + " taken", environment).Status, 0);
+  EXPECT_EQ(Asked("taken.com"), 3);
+}
+
+TEST_F(CliCheckTest, ADamagedCacheIsReportedOnceAndTheRunGoesOn) {
+  WriteBytes(dir.File("damaged.sqlite3"), std::string(4096, '\x5A'));
+  const CliRun run = Cli("check --cache damaged.sqlite3" + options_ + " freeone taken");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "freeone.com\tfree\trdap\tHTTP 404\ntaken.com\ttaken\trdap\tHTTP 200\n");
+  EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+  EXPECT_NE(run.Err.find("damaged.sqlite3"), std::string::npos) << run.Err;
+}
+
+TEST_F(CliCheckTest, ServerTextNeverReachesTheTerminalRaw) {
+  velmoro::testing::WhoisTestServer whois(
+      [](const std::string&) { return std::string("\x1b]0;owned\x07\x1b[2J limit\r\n"); });
+  const CliRun run =
+      CliOnTerminal({"check", "--no-cache", "--source", "whois", "--rate", "0", "--server",
+                     "127.0.0.1:" + std::to_string(whois.Port()), "velmoro"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Out.find("velmoro.com\tunknown\twhois\t\\x1B]0;owned\\x07\\x1B[2J limit"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_EQ(run.Out.find("\x1b]"), std::string::npos);
+  EXPECT_EQ(run.Out.find("\x1b[2J"), std::string::npos);
+}
+
+// find draws the same candidates as generate with --domain --unique, so generate tells which
+// domains it must check, and in which order.
+class CliFindTest : public CliCheckTest {
+ protected:
+  CliFindTest() {
+    WriteBytes(dir.File("t.txt"),
+               "banana bandana cabana ananas panama canal banal anagram manana nirvana savanna "
+               "caravan bazaar alabama abracadabra");
+    EXPECT_EQ(Cli("learn --output t.VMDic t.txt").Status, 0);
+    for (const std::string& word :
+         Lines(Cli("generate --starts word --domain --unique --clock 7 --length 8 --count 300 "
+                   "t.VMDic")
+                   .Out)) {
+      candidates_.push_back(word);
+    }
+  }
+  std::vector<std::string> candidates_;
+};
+
+TEST_F(CliFindTest, PrintsTheFirstFreeDomainsInCandidateOrder) {
+  // Free here: .com domains of words of even length.
+  ScriptedHttpServer registry([](const HttpRequest& request) {
+    const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
+    const std::string word = domain.substr(0, domain.find('.'));
+    HttpAnswer answer;
+    answer.Status = domain.ends_with(".com") && word.size() % 2 == 0 ? 404 : 200;
+    if (answer.Status == 200) answer.Body = R"({"ldhName":")" + domain + R"("})";
+    return answer;
+  });
+  std::vector<std::string> free;
+  std::vector<std::string> checked;
+  for (const std::string& word : candidates_) {
+    if (free.size() == 3) break;
+    checked.push_back(word + ".com");
+    checked.push_back(word + ".net");
+    if (word.size() % 2 == 0) free.push_back(word + ".com");
+  }
+  ASSERT_EQ(free.size(), 3u) << "the fixture's words";
+
+  const std::string options = " --no-cache --rate 0 --clock 7 --length 8 --tld com,net " +
+                              std::string("--rdap-base ") + registry.Url() + " t.VMDic";
+  CliRun run = Cli("find --count 3 --jobs 3" + options);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  std::vector<std::string> printed;
+  for (const std::string& line : Lines(run.Out)) printed.push_back(line.substr(0, line.find('\t')));
+  EXPECT_EQ(printed, free);
+
+  run = Cli("find --count 3 --all --jobs 1" + options);
+  printed.clear();
+  for (const std::string& line : Lines(run.Out)) printed.push_back(line.substr(0, line.find('\t')));
+  // Everything up to the third free domain; the .net halves of the last word are not needed.
+  checked.pop_back();
+  EXPECT_EQ(printed, checked);
+}
+
+TEST_F(CliFindTest, StopsAfterMaxChecksAndSaysHowFarItGot) {
+  const CliRun run =
+      Cli("find --count 50 --max-checks 6 --no-cache --rate 0 --clock 7 --length 8 --rdap-base " +
+          rdap_.Url() + " t.VMDic");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "");  // names of the fixture never start with "free"
+  EXPECT_EQ(run.Err, "Found 0 of 50 free names in 6 checks.\n");
+  EXPECT_EQ(rdap_.Requests().size(), 6u);
+}
+
+}  // namespace
+}  // namespace velmoro
