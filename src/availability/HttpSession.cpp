@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
@@ -119,6 +120,8 @@ HttpSession::HttpSession(const SocksInfo& proxy, HttpLimits limits)
   curl_easy_setopt(curl, CURLOPT_PROXY, ProxyUrl(proxy_).c_str());
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
   if (proxy_.Version != TSocksVersion::svNoSocks) {
+    // No GSS-API: like the WHOIS client, offer no authentication or a user and password only.
+    curl_easy_setopt(curl, CURLOPT_SOCKS5_AUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
     if (!proxy_.UserID.empty()) {
       curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy_.UserID.c_str());
     }
@@ -163,6 +166,14 @@ HttpReply HttpSession::Get(const std::string& url) {
       failed.Failure = detail;
     } else {
       failed.Failure = general + ": " + detail;
+    }
+    // libcurl often says only "Couldn't connect"; the system's reason tells refused from
+    // unreachable.
+    long systemError = 0;
+    curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError);
+    if (systemError != 0) {
+      const std::string reason = std::strerror(static_cast<int>(systemError));
+      if (failed.Failure.find(reason) == std::string::npos) failed.Failure += " (" + reason + ")";
     }
   }
   return failed;
