@@ -8,3 +8,6 @@
 # own (tests/CMakeLists.txt): every regression input first, then fuzzing for a bounded time.
 velmoro_fuzz_target(DictionaryFile dictionary velmoro_dictionary)
 velmoro_fuzz_target(SocksReply whois velmoro_whois)
+# RdapBases lives beside the network code in velmoro_availability; only its objects that the
+# target uses are linked.
+velmoro_fuzz_target(RdapVerdict availability velmoro_availability)
