@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -25,6 +26,12 @@ bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
     if (lower(text[i]) != lower(prefix[i])) return false;
   }
   return true;
+}
+
+// "20 s", "300 ms".
+std::string Duration(std::chrono::milliseconds limit) {
+  return limit.count() % 1000 == 0 ? std::to_string(limit.count() / 1000) + " s"
+                                   : std::to_string(limit.count()) + " ms";
 }
 
 // The proxy URL libcurl takes; SOCKS 5 with "h" so the proxy, not this machine, looks up names.
@@ -140,6 +147,7 @@ HttpReply HttpSession::Get(const std::string& url) {
   handle_->error[0] = '\0';
 
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  const auto started = std::chrono::steady_clock::now();
   const CURLcode code = curl_easy_perform(curl);
 
   HttpReply reply = std::move(handle_->reply);
@@ -153,9 +161,10 @@ HttpReply HttpSession::Get(const std::string& url) {
   if (handle_->tooLong) {
     failed.Failure = "Answer too long.";
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
-    curl_off_t connected = 0;
-    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
-    failed.Failure = connected == 0 ? "Timed out connecting." : "Timed out waiting for the answer.";
+    // One code for both limits; only the query limit can have run out all of its time.
+    failed.Failure = std::chrono::steady_clock::now() - started >= limits_.Query
+                         ? "Timed out: no answer within " + Duration(limits_.Query) + "."
+                         : "Timed out connecting (limit " + Duration(limits_.Connect) + ").";
   } else {
     // libcurl's own words, with the details its error buffer adds (host, port, system error).
     const std::string general = curl_easy_strerror(code);
@@ -170,7 +179,7 @@ HttpReply HttpSession::Get(const std::string& url) {
     // libcurl often says only "Couldn't connect"; the system's reason tells refused from
     // unreachable.
     long systemError = 0;
-    curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError);
+    if (code == CURLE_COULDNT_CONNECT) curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError);
     if (systemError != 0) {
       const std::string reason = std::strerror(static_cast<int>(systemError));
       if (failed.Failure.find(reason) == std::string::npos) failed.Failure += " (" + reason + ")";

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HttpSession.h"
@@ -131,7 +134,7 @@ TEST(RdapReply, EachAnswerGivesItsVerdict) {
       {"silent past the time limit",
        Hanging(5s),
        Availability::Unknown,
-       "Timed out waiting for the answer.",
+       "Timed out: no answer within 300 ms.",
        {},
        WithQueryLimit(300ms)},
   };
@@ -293,6 +296,60 @@ TEST(HttpSession, ProxyIsHandedTheServerNameAndTheUser) {
     const std::string received = proxy.Received();
     EXPECT_EQ(received.rfind(expected + "GET /domain/example.com HTTP/1.1\r\n", 0), 0u) << received;
   }
+}
+
+// The counts a benchmark relies on: three clients held inside the handler together.
+TEST(ScriptedHttpServer, CountsConnectionsAndRequestsAtOnce) {
+  constexpr int kClients = 3;
+  std::mutex lock;
+  std::condition_variable arrived;
+  int inside = 0;
+  ScriptedHttpServer server([&](const HttpRequest&) {
+    std::unique_lock<std::mutex> guard(lock);
+    ++inside;
+    arrived.notify_all();
+    arrived.wait_for(guard, 10s, [&] { return inside >= kClients; });
+    return Answer(404);
+  });
+  {
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+      clients.emplace_back([&server] {
+        HttpSession session;
+        EXPECT_EQ(session.Get(server.Url() + "domain/example.com").Status, 404);
+      });
+    }
+    for (std::thread& client : clients) client.join();
+  }
+  EXPECT_EQ(server.MostRequestsAtOnce(), kClients);
+  EXPECT_EQ(server.MostConnectionsOpen(), kClients);
+  EXPECT_EQ(server.ConnectionsAccepted(), kClients);
+  // The sessions have closed their connections; the server notices within moments.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (server.ConnectionsOpen() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(server.ConnectionsOpen(), 0);
+}
+
+// The proxy's handshake is part of connecting, so a silent proxy meets the connect limit.
+TEST(HttpSession, SilentProxyMeetsTheConnectLimit) {
+  ScriptedServer proxy([](ScriptedPeer& peer) {
+    peer.Read(3);
+    peer.ClientClosed();
+  });
+  SocksInfo socks;
+  socks.Version = TSocksVersion::svSocks5;
+  socks.Host = "127.0.0.1";
+  socks.Port = proxy.Port();
+  HttpLimits limits;
+  limits.Connect = 300ms;
+  limits.Query = 20s;
+  HttpSession session(socks, limits);
+  const RdapReading reading =
+      ReadRdapReply("example.com", session.Get("http://localhost/domain/example.com"));
+  EXPECT_EQ(reading.Result.Kind, Availability::Unknown);
+  EXPECT_EQ(reading.Result.Detail, "Timed out connecting (limit 300 ms).");
 }
 
 TEST(RetryAfterDelay, WholeSecondsUpToHalfAMinuteAndOneSecondOtherwise) {
