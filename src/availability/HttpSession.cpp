@@ -1,1 +1,191 @@
 #include "HttpSession.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <string_view>
+
+namespace velmoro {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(text[i]) != lower(prefix[i])) return false;
+  }
+  return true;
+}
+
+// "20 s", "300 ms".
+std::string Duration(std::chrono::milliseconds limit) {
+  return limit.count() % 1000 == 0 ? std::to_string(limit.count() / 1000) + " s"
+                                   : std::to_string(limit.count()) + " ms";
+}
+
+// The proxy URL libcurl takes; SOCKS 5 with "h" so the proxy, not this machine, looks up names.
+std::string ProxyUrl(const SocksInfo& proxy) {
+  std::string scheme;
+  switch (proxy.Version) {
+    case TSocksVersion::svSocks4:
+      scheme = "socks4://";
+      break;
+    case TSocksVersion::svSocks4A:
+      scheme = "socks4a://";
+      break;
+    case TSocksVersion::svSocks5:
+      scheme = "socks5h://";
+      break;
+    case TSocksVersion::svNoSocks:
+      return "";
+  }
+  const bool ipv6 = proxy.Host.find(':') != std::string::npos;
+  return scheme + (ipv6 ? "[" + proxy.Host + "]" : proxy.Host) + ":" + std::to_string(proxy.Port);
+}
+
+}  // namespace
+
+struct HttpSession::Handle {
+  CURL* curl = nullptr;
+  curl_slist* headers = nullptr;
+  char error[CURL_ERROR_SIZE] = {};
+  std::size_t mostBytes = 0;
+  bool tooLong = false;
+  HttpReply reply;
+
+  ~Handle() {
+    if (curl != nullptr) curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+  }
+
+  static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& handle = *static_cast<Handle*>(self);
+    const std::size_t bytes = size * count;
+    if (bytes > handle.mostBytes - handle.reply.Body.size()) {
+      handle.tooLong = true;
+      return 0;  // anything but bytes ends the transfer
+    }
+    handle.reply.Body.append(data, bytes);
+    return bytes;
+  }
+
+  static std::size_t Header(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& handle = *static_cast<Handle*>(self);
+    const std::size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    constexpr std::string_view kRetryAfter = "retry-after:";
+    if (StartsIgnoringCase(line, "HTTP/")) {
+      // A new answer begins (after an interim one): its headers alone count.
+      handle.reply.RetryAfter.clear();
+    } else if (StartsIgnoringCase(line, kRetryAfter)) {
+      handle.reply.RetryAfter = std::string(Trimmed(line.substr(kRetryAfter.size())));
+    }
+    return bytes;
+  }
+};
+
+HttpSession::HttpSession(const SocksInfo& proxy, HttpLimits limits)
+    : handle_(std::make_unique<Handle>()), proxy_(proxy), limits_(limits) {
+  static std::once_flag initialized;
+  std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+  handle_->curl = curl_easy_init();
+  handle_->headers = curl_slist_append(nullptr, "Accept: application/rdap+json, application/json");
+  if (handle_->curl == nullptr || handle_->headers == nullptr) {
+    throw std::runtime_error("Cannot start an HTTP session.");
+  }
+  handle_->mostBytes = limits_.BodyBytes;
+  CURL* curl = handle_->curl;
+
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.Connect.count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.Query.count()));
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "velmoro-cli/1.0");
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle_->headers);
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Handle::Write);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, handle_.get());
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Handle::Header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, handle_.get());
+
+  // The proxy is the person's choice alone: http_proxy, all_proxy and no_proxy in the environment
+  // neither add one nor let names bypass the one chosen.
+  curl_easy_setopt(curl, CURLOPT_PROXY, ProxyUrl(proxy_).c_str());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+  if (proxy_.Version != TSocksVersion::svNoSocks) {
+    // No GSS-API: like the WHOIS client, offer no authentication or a user and password only.
+    curl_easy_setopt(curl, CURLOPT_SOCKS5_AUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
+    if (!proxy_.UserID.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy_.UserID.c_str());
+    }
+    if (!proxy_.Password.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy_.Password.c_str());
+    }
+  }
+}
+
+HttpSession::~HttpSession() = default;
+
+HttpReply HttpSession::Get(const std::string& url) {
+  CURL* curl = handle_->curl;
+  handle_->reply = HttpReply();
+  handle_->tooLong = false;
+  handle_->error[0] = '\0';
+
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  const auto started = std::chrono::steady_clock::now();
+  const CURLcode code = curl_easy_perform(curl);
+
+  HttpReply reply = std::move(handle_->reply);
+  handle_->reply = HttpReply();
+  if (code == CURLE_OK) {
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status);
+    return reply;
+  }
+
+  HttpReply failed;
+  if (handle_->tooLong) {
+    failed.Failure = "Answer too long.";
+  } else if (code == CURLE_OPERATION_TIMEDOUT) {
+    // One code for both limits; only the query limit can have run out all of its time.
+    failed.Failure = std::chrono::steady_clock::now() - started >= limits_.Query
+                         ? "Timed out: no answer within " + Duration(limits_.Query) + "."
+                         : "Timed out connecting (limit " + Duration(limits_.Connect) + ").";
+  } else {
+    // libcurl's own words, with the details its error buffer adds (host, port, system error).
+    const std::string general = curl_easy_strerror(code);
+    const std::string detail = handle_->error;
+    if (detail.empty() || detail == general) {
+      failed.Failure = general;
+    } else if (detail.find(general) != std::string::npos) {
+      failed.Failure = detail;
+    } else {
+      failed.Failure = general + ": " + detail;
+    }
+    // libcurl often says only "Couldn't connect"; the system's reason tells refused from
+    // unreachable.
+    long systemError = 0;
+    if (code == CURLE_COULDNT_CONNECT) curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError);
+    if (systemError != 0) {
+      const std::string reason = std::strerror(static_cast<int>(systemError));
+      if (failed.Failure.find(reason) == std::string::npos) failed.Failure += " (" + reason + ")";
+    }
+  }
+  return failed;
+}
+
+}  // namespace velmoro

@@ -1,1 +1,131 @@
 #include "RdapBases.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <utility>
+
+namespace velmoro {
+
+namespace {
+
+std::string WithSlash(std::string base) {
+  if (base.empty() || base.back() != '/') base += '/';
+  return base;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return lower;
+}
+
+bool IsHttps(const std::string& url) {
+  constexpr std::string_view kScheme = "https://";
+  return url.size() > kScheme.size() && LowerCase(url.substr(0, kScheme.size())) == kScheme;
+}
+
+[[noreturn]] void NotABootstrap(const std::string& why) {
+  throw std::runtime_error("not an RDAP bootstrap file: " + why);
+}
+
+bool IsListOfStrings(const nlohmann::json& value) {
+  if (!value.is_array()) return false;
+  for (const auto& item : value) {
+    if (!item.is_string()) return false;
+  }
+  return true;
+}
+
+// TLD → base for every service in the file, the first entry naming a TLD winning.
+std::map<std::string, std::string, std::less<>> ServicesIn(std::string_view json) {
+  nlohmann::json file;
+  try {
+    file = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+  } catch (const nlohmann::json::exception&) {
+    file = nlohmann::json(nlohmann::json::value_t::discarded);
+  }
+  if (file.is_discarded()) NotABootstrap("not JSON");
+  if (!file.is_object()) NotABootstrap("not a JSON object");
+  const auto services = file.find("services");
+  if (services == file.end() || !services->is_array()) NotABootstrap("no \"services\" list");
+
+  std::map<std::string, std::string, std::less<>> found;
+  std::size_t number = 0;
+  for (const auto& service : *services) {
+    ++number;
+    if (!service.is_array() || service.size() < 2 || !IsListOfStrings(service[0]) ||
+        !IsListOfStrings(service[1])) {
+      NotABootstrap("service " + std::to_string(number) + " is not [[TLDs], [URLs]]");
+    }
+    // Plain HTTP would let anyone on the way forge a verdict; such services are left out.
+    std::optional<std::string> base;
+    for (const auto& url : service[1]) {
+      if (IsHttps(url.get_ref<const std::string&>())) {
+        base = WithSlash(url.get<std::string>());
+        break;
+      }
+    }
+    if (!base) continue;
+    for (const auto& tld : service[0]) {
+      found.emplace(LowerCase(tld.get_ref<const std::string&>()), *base);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+RdapBases RdapBases::BuiltIn() {
+  RdapBases bases;
+  bases.byTld_.emplace("com", "https://rdap.verisign.com/com/v1/");
+  bases.byTld_.emplace("net", "https://rdap.verisign.com/net/v1/");
+  return bases;
+}
+
+void RdapBases::UseForEveryTld(std::string base) { everyTld_ = WithSlash(std::move(base)); }
+
+void RdapBases::AddBootstrap(std::string_view json) {
+  // Nothing is added unless the whole file reads.
+  for (auto& [tld, base] : ServicesIn(json)) byTld_.emplace(tld, std::move(base));
+}
+
+std::optional<std::string> RdapBases::BaseFor(std::string_view tld) const {
+  if (everyTld_) return everyTld_;
+  const auto found = byTld_.find(LowerCase(tld));
+  if (found == byTld_.end()) return std::nullopt;
+  return found->second;
+}
+
+void AddBootstrapFile(RdapBases& bases, const std::string& path) {
+  // The IANA file is some tens of kilobytes; this only stops a device or a huge file from filling
+  // memory.
+  constexpr std::size_t kMostBytes = 16 << 20;
+  const auto cannotRead = [&path](const std::string& why) {
+    return std::runtime_error("Cannot read " + path + ": " + why);
+  };
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
+  if (!file) throw cannotRead(std::strerror(errno));
+  std::string json;
+  char buffer[65536];
+  while (true) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+    json.append(buffer, n);
+    if (json.size() > kMostBytes) throw cannotRead("longer than 16 MiB");
+    if (n < sizeof buffer) break;
+  }
+  if (std::ferror(file.get())) throw cannotRead(std::strerror(errno));
+  try {
+    bases.AddBootstrap(json);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(path + ": " + error.what());
+  }
+}
+
+}  // namespace velmoro

@@ -1,1 +1,88 @@
 #include "RdapVerdict.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace velmoro {
+
+namespace {
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The ldhName of a 200 answer, or nothing when the body is not an RDAP object that has one.
+std::optional<std::string> LdhNameIn(const std::string& body) {
+  try {
+    const nlohmann::json answer = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (!answer.is_object()) return std::nullopt;
+    const auto name = answer.find("ldhName");
+    if (name == answer.end() || !name->is_string()) return std::nullopt;
+    return name->get<std::string>();
+  } catch (const nlohmann::json::exception&) {
+    // The parser reports bad text as a discarded value; this covers anything it still throws.
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+RdapReading ReadRdapReply(const std::string& domain, const HttpReply& reply) {
+  RdapReading reading;
+  Verdict& verdict = reading.Result;
+  verdict.Domain = domain;
+  verdict.Source = VerdictSource::Rdap;
+  verdict.Kind = Availability::Unknown;
+  const std::string status = std::to_string(reply.Status);
+
+  if (!reply.Failure.empty()) {
+    verdict.Detail = PrintableDetail(reply.Failure);
+  } else if (reply.Status == 404) {
+    verdict.Kind = Availability::Free;
+    verdict.Detail = "HTTP 404";
+  } else if (reply.Status == 200) {
+    const std::optional<std::string> name = LdhNameIn(reply.Body);
+    if (!name) {
+      verdict.Detail = "not an RDAP answer";
+    } else if (EqualIgnoringCase(*name, domain)) {
+      verdict.Kind = Availability::Taken;
+      verdict.Detail = "HTTP 200";
+    } else {
+      verdict.Detail = PrintableDetail("answer about " + *name);
+    }
+  } else if (reply.Status == 429) {
+    verdict.Detail = "rate limited";
+    reading.RetryIn = RetryAfterDelay(reply.RetryAfter);
+  } else if (reply.Status >= 300 && reply.Status < 400) {
+    // The registry's own base answers for its names; an answer elsewhere is not its word.
+    verdict.Detail = "redirected (HTTP " + status + ")";
+  } else {
+    verdict.Detail = "HTTP " + status;
+  }
+  return reading;
+}
+
+std::chrono::milliseconds RetryAfterDelay(std::string_view value) {
+  constexpr std::chrono::seconds kMost{30};
+  constexpr std::chrono::seconds kOtherwise{1};
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+  if (value.empty()) return kOtherwise;
+
+  // An HTTP date is possible too, but would need a clock that agrees with the server's; a second
+  // is as good a guess as any.
+  long long seconds = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return kOtherwise;
+    // Saturating here keeps the longest digit strings from overflowing.
+    seconds = std::min<long long>(seconds * 10 + (c - '0'), kMost.count());
+  }
+  return std::chrono::seconds(seconds);
+}
+
+}  // namespace velmoro

@@ -8,4 +8,7 @@
 # own (tests/CMakeLists.txt): every regression input first, then fuzzing for a bounded time.
 velmoro_fuzz_target(DictionaryFile dictionary velmoro_dictionary)
 velmoro_fuzz_target(SocksReply whois velmoro_whois)
+# The verdict readers: DomainName and RdapBases live beside the network code in
+# velmoro_availability; only the objects a target uses are linked.
 velmoro_fuzz_target(WhoisVerdict availability velmoro_availability)
+velmoro_fuzz_target(RdapVerdict availability velmoro_availability)

@@ -1,0 +1,283 @@
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "LoopbackSocket.h"
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// One request as the server read it.
+struct HttpRequest {
+  std::string Method;
+  // The path and query as sent: "/domain/example.com".
+  std::string Target;
+  HttpHeaders Headers;
+  std::chrono::steady_clock::time_point Arrived;
+  // Which connection it came on: 0 for the first one accepted, 1 for the next, ...
+  int Connection = 0;
+
+  // The first header of that name (compared case-insensitively), or "" when there is none.
+  std::string Header(std::string_view name) const {
+    const auto lower = [](std::string_view text) {
+      std::string folded(text);
+      for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      }
+      return folded;
+    };
+    for (const auto& [key, value] : Headers) {
+      if (lower(key) == lower(name)) return value;
+    }
+    return "";
+  }
+};
+
+struct HttpAnswer {
+  int Status = 200;
+  // Empty: a made-up reason phrase; clients do not read it.
+  std::string Reason;
+  // Content-Length is added to every answer; do not give it here.
+  HttpHeaders Headers;
+  std::string Body;
+  // When set, the server waits this long (or until it stops) before answering, then answers and
+  // closes the connection: a slow or silent server for time limits.
+  std::chrono::milliseconds HangFor{0};
+};
+
+// An HTTP/1.1 server on 127.0.0.1 with a thread per connection and keep-alive, for tests and
+// benchmarks. Every request goes to the handler, from the thread of its connection (so the handler
+// may run on several threads at once). The server records what it saw; its accessors may be called
+// at any time. The destructor returns promptly, even during a long HangFor.
+class ScriptedHttpServer {
+ public:
+  using Handler = std::function<HttpAnswer(const HttpRequest&)>;
+
+  explicit ScriptedHttpServer(Handler handler)
+      : handler_(std::move(handler)),
+        listener_(velmoro::testing::BindLoopback(velmoro::testing::Loopback::IPv4, SOCK_STREAM)) {
+    if (!listener_.IsOpen() || ::listen(listener_.Get(), 64) != 0) {
+      throw std::runtime_error("cannot listen on the loopback address");
+    }
+    port_ = velmoro::testing::BoundPort(listener_);
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+    wakeRead_ = velmoro::FileDescriptor(ends[0]);
+    wakeWrite_ = velmoro::FileDescriptor(ends[1]);
+    acceptor_ = std::thread([this] { Accept(); });
+  }
+
+  ~ScriptedHttpServer() {
+    {
+      const std::lock_guard<std::mutex> guard(lock_);
+      stopping_ = true;
+    }
+    stopped_.notify_all();
+    // Never read, so every poll on it returns from now on.
+    [[maybe_unused]] const ssize_t n = ::write(wakeWrite_.Get(), "x", 1);
+    acceptor_.join();
+    // The acceptor has ended, so no connection thread is added any more.
+    for (std::thread& connection : connections_) connection.join();
+  }
+  ScriptedHttpServer(const ScriptedHttpServer&) = delete;
+  ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
+
+  std::uint16_t Port() const { return port_; }
+  // "http://127.0.0.1:PORT/"
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  // Every request so far, in the order they arrived.
+  std::vector<HttpRequest> Requests() const {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return requests_;
+  }
+  int ConnectionsAccepted() const {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return accepted_;
+  }
+  // Connections the client has not closed yet (the server notices a close within moments).
+  int ConnectionsOpen() const {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return open_;
+  }
+  int MostConnectionsOpen() const {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return mostOpen_;
+  }
+  // The most requests ever between their arrival and their answer at the same moment.
+  int MostRequestsAtOnce() const {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return mostHandled_;
+  }
+
+ private:
+  // Waits until fd is ready for events; false when the server stops first.
+  bool WaitFor(int fd, short events) const {
+    pollfd watched[2] = {{fd, events, 0}, {wakeRead_.Get(), POLLIN, 0}};
+    while (true) {
+      const int ready = ::poll(watched, 2, -1);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0 || watched[1].revents != 0) return false;
+      return true;
+    }
+  }
+
+  void Accept() {
+    while (WaitFor(listener_.Get(), POLLIN)) {
+      velmoro::FileDescriptor peer(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (!peer.IsOpen()) continue;
+      const std::lock_guard<std::mutex> guard(lock_);
+      const int number = accepted_++;
+      mostOpen_ = std::max(mostOpen_, ++open_);
+      connections_.emplace_back([this, number, fd = std::move(peer)]() mutable {
+        Serve(fd, number);
+        fd.Close();
+        const std::lock_guard<std::mutex> closed(lock_);
+        --open_;
+      });
+    }
+  }
+
+  // Reads up to and including the blank line after the headers into head; false when the client
+  // closed or the server stops. Bytes after it stay in pending for the next request.
+  bool ReadHead(int fd, std::string& pending, std::string& head) const {
+    constexpr std::size_t kMostHeadBytes = 1 << 16;
+    while (true) {
+      const std::size_t end = pending.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        head = pending.substr(0, end + 2);
+        pending.erase(0, end + 4);
+        return true;
+      }
+      if (pending.size() > kMostHeadBytes || !ReadMore(fd, pending)) return false;
+    }
+  }
+
+  bool ReadMore(int fd, std::string& pending) const {
+    if (!WaitFor(fd, POLLIN)) return false;
+    char buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    pending.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  bool WriteAll(int fd, const std::string& bytes) const {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+      if (!WaitFor(fd, POLLOUT)) return false;
+      const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  static HttpRequest Parse(const std::string& head) {
+    HttpRequest request;
+    std::size_t lineStart = 0;
+    for (bool first = true; lineStart < head.size(); first = false) {
+      const std::size_t lineEnd = head.find("\r\n", lineStart);
+      const std::string line = head.substr(lineStart, lineEnd - lineStart);
+      lineStart = lineEnd + 2;
+      if (first) {
+        const std::size_t space = line.find(' ');
+        const std::size_t second = line.find(' ', space + 1);
+        request.Method = line.substr(0, space);
+        request.Target = line.substr(space + 1, second - space - 1);
+        continue;
+      }
+      const std::size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      std::string value = line.substr(colon + 1);
+      value.erase(0, value.find_first_not_of(" \t"));
+      value.erase(value.find_last_not_of(" \t") + 1);
+      request.Headers.emplace_back(line.substr(0, colon), value);
+    }
+    return request;
+  }
+
+  static std::string Render(const HttpAnswer& answer, bool close) {
+    std::string bytes = "HTTP/1.1 " + std::to_string(answer.Status) + " " +
+                        (answer.Reason.empty() ? "Scripted" : answer.Reason) + "\r\n";
+    for (const auto& [name, value] : answer.Headers) bytes += name + ": " + value + "\r\n";
+    bytes += "Content-Length: " + std::to_string(answer.Body.size()) + "\r\n";
+    if (close) bytes += "Connection: close\r\n";
+    return bytes + "\r\n" + answer.Body;
+  }
+
+  // Answers the requests of one connection until either side closes or the server stops.
+  void Serve(const velmoro::FileDescriptor& fd, int number) {
+    std::string pending;
+    std::string head;
+    while (ReadHead(fd.Get(), pending, head)) {
+      HttpRequest request = Parse(head);
+      request.Arrived = std::chrono::steady_clock::now();
+      request.Connection = number;
+      // A request body (none of the tests' clients send one) is skipped.
+      const std::size_t bodyBytes =
+          std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
+      while (pending.size() < bodyBytes) {
+        if (!ReadMore(fd.Get(), pending)) return;
+      }
+      pending.erase(0, bodyBytes);
+      {
+        const std::lock_guard<std::mutex> guard(lock_);
+        requests_.push_back(request);
+        mostHandled_ = std::max(mostHandled_, ++handled_);
+      }
+      const HttpAnswer answer = handler_(request);
+      bool answered = false;
+      if (answer.HangFor.count() == 0 || Hang(answer.HangFor)) {
+        const bool close = answer.HangFor.count() > 0 || request.Header("Connection") == "close";
+        answered = WriteAll(fd.Get(), Render(answer, close)) && !close;
+      }
+      {
+        const std::lock_guard<std::mutex> guard(lock_);
+        --handled_;
+      }
+      if (!answered) return;
+    }
+  }
+
+  // Waits for duration; false when the server stops first.
+  bool Hang(std::chrono::milliseconds duration) {
+    std::unique_lock<std::mutex> guard(lock_);
+    return !stopped_.wait_for(guard, duration, [this] { return stopping_; });
+  }
+
+  Handler handler_;
+  velmoro::FileDescriptor listener_;
+  velmoro::FileDescriptor wakeRead_;
+  velmoro::FileDescriptor wakeWrite_;
+  std::uint16_t port_ = 0;
+  std::thread acceptor_;
+
+  mutable std::mutex lock_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
+  std::vector<std::thread> connections_;
+  std::vector<HttpRequest> requests_;
+  int accepted_ = 0;
+  int open_ = 0;
+  int mostOpen_ = 0;
+  int handled_ = 0;
+  int mostHandled_ = 0;
+};
