@@ -31,6 +31,7 @@ class CandidateDomains {
       : words_(words),
         filter_(filter),
         tlds_(std::move(tlds)),
+        nextTld_(tlds_.size()),
         candidatesLeft_(candidateLimit),
         checksLeft_(maxChecks) {}
 
@@ -54,7 +55,7 @@ class CandidateDomains {
   WordSource& words_;
   CandidateFilter filter_;
   std::vector<std::string> tlds_;
-  std::size_t nextTld_ = 0;
+  std::size_t nextTld_;  // tlds_.size() when the next word is to be drawn
   std::string word_;
   std::int64_t candidatesLeft_;
   std::int64_t checksLeft_;
