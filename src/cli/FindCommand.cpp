@@ -17,7 +17,7 @@ namespace {
 struct FindOptions {
   GenerateOptions Generate;
   CheckOptions Check;
-  std::int32_t Count = 10;
+  std::int32_t Count = 0;
   std::int64_t MaxChecks = 0;  // 0: twenty for each name wanted
   bool All = false;
 };
@@ -114,7 +114,7 @@ void AddFindCommand(CLI::App& app, int& exitCode) {
   command->add_flag("--english", options->Generate.EnglishOnly,
                     "Use English symbols only when loading");
   command->add_option("--count", options->Count, "Number of free domains to find")
-      ->capture_default_str()
+      ->required()
       ->check(CLI::Range(0, 1000000));
   AddGenerateOptions(*command, options->Generate);
   AddCheckOptions(*command, options->Check, TldOption::List);
