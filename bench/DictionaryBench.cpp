@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Learning, loading and generating on a full table, for the indexed dictionary and for the plain
 // linear-scan oracle. The oracle runs on smaller inputs; compare rates, not times.
 #include <benchmark/benchmark.h>

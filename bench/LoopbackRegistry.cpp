@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An RDAP and a WHOIS server on 127.0.0.1 for timing velmoro-cli check (scripts/bench-check):
 // names that start with "f" are free, every other is taken. Prints where they listen, then serves
 // until standard input closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names from the built-in dictionary: word starts with filters, against plain uniform starts.
 #include <benchmark/benchmark.h>
 

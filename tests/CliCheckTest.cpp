@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmoro-cli check and find against registries of the tests' own on 127.0.0.1.
 #include <nlohmann/json.hpp>
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmoro-cli generate with start modes and filters, and dump --starts.
 #include <fstream>
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmoro-cli against hostile input: counts and lengths that exhaust memory, special files, pipes,
 // terminal escape sequences from servers and files, failing output.
 #include "CliFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmoro-cli as a script sees it: arguments in, bytes and an exit status out.
 #include "CliFixture.h"
 #include "ScriptedServer.h"

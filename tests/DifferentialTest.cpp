@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The indexed TDictionary against the plain linear-scan oracle: same entries in the same order,
 // same weights, same choices and the same words, on random inputs and a table-filling text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TCSpinEdit.h"
 
 #include <QLineEdit>

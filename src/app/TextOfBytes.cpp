@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TextOfBytes.h"
 
 #include <QByteArrayView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DomainName.h"
 
 #include <idn2.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "HttpSession.h"
 
 #include <curl/curl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RdapBases.h"
 
 #include <cerrno>

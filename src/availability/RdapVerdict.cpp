@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RdapVerdict.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "VerdictCache.h"
 
 #include <sqlite3.h>

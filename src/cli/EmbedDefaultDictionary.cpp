@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build tool: learns a word list in normal mode and writes the entries as C++ source.
 #include <fstream>
 #include <iostream>

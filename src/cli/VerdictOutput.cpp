@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "VerdictOutput.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DictionaryFile.h"
 
 #include <fcntl.h>

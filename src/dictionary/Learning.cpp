@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Learning.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WordGenerator.h"
 
 #include <algorithm>

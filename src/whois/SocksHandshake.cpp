@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SocksHandshake.h"
 
 #include <arpa/inet.h>

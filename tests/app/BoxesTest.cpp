@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boxes the real QtUserInteraction runs, built and shown without a modal loop.
 #include <gtest/gtest.h>
 

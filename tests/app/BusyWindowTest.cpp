@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Learning and Who Is? run off the window's thread: the window's event loop goes on (timers fire,
 // the progress bar moves), input and close requests change nothing until the work is done, and
 // the result is what the engine gives on its own.

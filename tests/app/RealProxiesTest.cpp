@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's Who Is? through real proxies that tests/whois/real-proxies.sh has started; skipped
 // when run on its own.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window tests run on Qt's offscreen platform with a settings folder of their own.
 #include <gtest/gtest.h>
 

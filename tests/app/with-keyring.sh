@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a test program inside a private D-Bus session with an unlocked GNOME keyring, so the
 # password goes through a real Secret Service. Usage: with-keyring.sh PROGRAM [ARGS...]
 set -euo pipefail

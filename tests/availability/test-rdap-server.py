@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The tests' own RDAP server on 127.0.0.1, plain HTTP: 404 for domains whose name starts with
 "free", a domain object for every other. Writes its port to PORT_FILE and serves until killed."""
 import http.server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadDictionaryFile on any bytes, word-start section included. The file lives in memory and is
 // opened through its /proc/self/fd path, so the reader runs exactly as on a file on disk.
 #include <sys/mman.h>

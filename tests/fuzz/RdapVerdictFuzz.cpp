@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadRdapReply on any body, RetryAfterDelay on any header value and RdapBases::AddBootstrap on
 // any file. The first byte picks the HTTP status (mostly 200, where the body is read); the rest is
 // the body, the Retry-After value and the bootstrap file alike. Beyond not crashing, the verdict

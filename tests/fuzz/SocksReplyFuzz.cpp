@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SOCKS handshakes and the WHOIS read after them, with the input as everything the proxy
 // sends. The first byte picks the handshake (SOCKS 4, 4A or 5) and whether a user is set; the
 // rest waits on the proxy's end of a socketpair, which is then closed for writing, so every read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A WHOIS answer about example.com, and the same bytes as a name a person typed. The verdict must
 // always be about the domain asked for, with a printable one-line detail, and free or taken only
 // when the answer holds the registry's words for it; a name that passes is a valid domain that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one libFuzzer target: every input in its regressions folder as a plain input first (each
 # once made it crash), then fuzzing from its seed corpus for SECONDS. A new crash leaves its input
 # in WORK/artifacts/; fix the fault and commit that input to the regressions folder.

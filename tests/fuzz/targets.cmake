@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The libFuzzer targets, one line each: velmoro_fuzz_target(NAME ENGINE_FOLDER LIBRARY).
 #
 # Adding one: write tests/fuzz/<NAME>Fuzz.cpp (it defines LLVMFuzzerTestOneInput and calls the

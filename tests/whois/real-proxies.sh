@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # velmoro-cli whois and check through real SOCKS servers from Debian's packages, all on 127.0.0.1,
 # relaying to the tests' own WHOIS and RDAP servers: dante (SOCKS 4 and 5), microsocks (SOCKS 5
 # with and without a user and password) and ssh -D against a throwaway sshd (SOCKS 4A). Prints

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The tests' own WHOIS server on 127.0.0.1: answers every request line with a fixed text that
 repeats the request, then closes. Writes its port to PORT_FILE and serves until killed."""
 import socketserver

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the real velmoro binary under Xvfb with a fresh home, no session bus, one of Qt's own
 # options and a Dictionary file to load; checks its window, closes it the way a window manager's
 # close box does, and checks that it ended within a second and wrote the settings on the way out.

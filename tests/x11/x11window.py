@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Finds a top-level X11 window by title, closes it as a window manager would, or saves a PNG of it.
 
     x11window.py wait TITLE [SECONDS]      wait until a window titled TITLE is mapped
