@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Every source file, build file and script names its licence in its first three lines.
+# Every source file, build file and script names its licence in its first three lines (the Debian
+# copyright file says it in its own format).
 # Usage: licence-identifiers.sh SOURCE_ROOT
 set -euo pipefail
 cd "$1"
@@ -11,5 +12,5 @@ while IFS= read -r file; do
     missing=$((missing + 1))
   fi
 done < <(git ls-files | grep -E '\.(cpp|h|txt|cmake|sh|py|ui|supp|in|bash)$|^(run|test|\.ci/run|scripts/[a-z-]+)$' \
-           | grep -vE '^tests/fuzz/(corpus|regressions)/')
+           | grep -vE '^tests/fuzz/(corpus|regressions)/|^packaging/copyright.in$')
 [ "$missing" -eq 0 ]
