@@ -131,6 +131,25 @@ TEST_F(CliCheckTest, TakenNamesAreAnsweredFromTheCache) {
   EXPECT_EQ(Asked("taken.com"), 3);
 }
 
+TEST_F(CliCheckTest, TwoRunsAtOnceShareTheCache) {
+  const CliRun both = Shell(
+      "seq 1 60 | sed 's/^/name/' > names\n"
+      "\"$CLI\" check --cache c.sqlite3" +
+      options_ + " --jobs 8 < names > one & first=$!\n" + "\"$CLI\" check --cache c.sqlite3" +
+      options_ + " --jobs 8 < names > two\nsecond=$?\nwait $first && exit $second\n");
+  EXPECT_EQ(both.Status, 0) << both.Err;
+  EXPECT_EQ(both.Err, "");
+  EXPECT_EQ(Lines(testing::ReadBytes(dir.File("one"))).size(), 60u);
+  EXPECT_EQ(Lines(testing::ReadBytes(dir.File("two"))).size(), 60u);
+  const std::size_t asked = rdap_.Requests().size();
+
+  const CliRun third = Shell("\"$CLI\" check --cache c.sqlite3" + options_ + " < names");
+  EXPECT_EQ(third.Status, 0) << third.Err;
+  EXPECT_EQ(Lines(third.Out).size(), 60u);
+  EXPECT_EQ(third.Out.find("\trdap\t"), std::string::npos) << "every name from the cache";
+  EXPECT_EQ(rdap_.Requests().size(), asked);
+}
+
 TEST_F(CliCheckTest, ADamagedCacheIsReportedOnceAndTheRunGoesOn) {
   WriteBytes(dir.File("damaged.sqlite3"), std::string(4096, '\x5A'));
   const CliRun run = Cli("check --cache damaged.sqlite3" + options_ + " freeone taken");
