@@ -144,6 +144,15 @@ check "check, dante, SOCKS 4" 127.0.0.1 --proxy "socks4://127.0.0.1:$dante_port"
 VELMORO_PROXY_PASSWORD='pass word' check "check, microsocks, SOCKS 5, password" 127.0.0.1 \
   --proxy "socks5://127.0.0.1:$auth_port" --proxy-user velmoro
 check "check, ssh -D, SOCKS 4A" localhost --proxy "socks4a://127.0.0.1:$ssh_socks_port"
+# The queries do go through the proxy: one that refuses the password leaves every name unknown.
+refused=$(VELMORO_PROXY_PASSWORD=wrong "$cli" check --source rdap --no-cache \
+  --rdap-base "http://127.0.0.1:$rdap_port/" --proxy "socks5://127.0.0.1:$auth_port" \
+  --proxy-user velmoro freevelmoro velmoro | cut -f2 | paste -sd ' ')
+if [ "$refused" = "unknown unknown" ]; then
+  echo "check, microsocks, wrong password  unknown"
+else
+  echo "check, wrong password: FAILED: $refused"; failures=$((failures + 1))
+fi
 
 # The window's handlers through the same proxies.
 if [ -n "$window_tests" ]; then
