@@ -13,13 +13,6 @@ namespace {
 
 using testing::WriteBytes;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // RDAP: names starting with "free" are free, every other is taken; a name is asked about once.
 class CliCheckTest : public CliTest {
  protected:

@@ -245,16 +245,16 @@ class ScriptedHttpServer {
         mostHandled_ = std::max(mostHandled_, ++handled_);
       }
       const HttpAnswer answer = handler_(request);
-      bool answered = false;
-      if (answer.HangFor.count() == 0 || Hang(answer.HangFor)) {
-        const bool close = answer.HangFor.count() > 0 || request.Header("Connection") == "close";
-        answered = WriteAll(fd.Get(), Render(answer, close)) && !close;
-      }
+      const bool hung = answer.HangFor.count() > 0 && !Hang(answer.HangFor);
       {
+        // Done before the answer goes out: a client that has it may send its next request at
+        // once, and that one must not find this one still counted.
         const std::lock_guard<std::mutex> guard(lock_);
         --handled_;
       }
-      if (!answered) return;
+      if (hung) return;
+      const bool close = answer.HangFor.count() > 0 || request.Header("Connection") == "close";
+      if (!WriteAll(fd.Get(), Render(answer, close)) || close) return;
     }
   }
 
