@@ -48,7 +48,7 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
                   "Where verdicts come from: auto (RDAP, then WHOIS when RDAP gives none), rdap "
                   "or whois")
       ->transform(CLI::CheckedTransformer(sources, CLI::ignore_case))
-      ->default_str("auto");
+      ->option_text("auto|rdap|whois (default: auto)");
   command.add_option("--rdap-base", options.RdapBase,
                      "RDAP base URL for every TLD (default: the registries' own)");
   command.add_option("--rdap-bootstrap", options.RdapBootstrap,
@@ -82,7 +82,7 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
       {"text", VerdictFormat::Text}, {"jsonl", VerdictFormat::Jsonl}, {"csv", VerdictFormat::Csv}};
   command.add_option("--format", options.Format, "Output: text, jsonl or csv")
       ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case))
-      ->default_str("text");
+      ->option_text("text|jsonl|csv (default: text)");
   command.add_option("--cache", options.CacheFile,
                      "Cache of taken verdicts (default: $XDG_CACHE_HOME/velmoro/verdicts.sqlite3)");
   command.add_flag("--no-cache", options.NoCache, "Use no cache");
