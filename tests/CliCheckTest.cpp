@@ -166,6 +166,22 @@ TEST_F(CliCheckTest, ServerTextNeverReachesTheTerminalRaw) {
   EXPECT_EQ(run.Out.find("\x1b[2J"), std::string::npos);
 }
 
+TEST_F(CliCheckTest, TheProgressLineMakesWayForEachVerdictOnTheTerminal) {
+  const CliRun run = CliOnTerminal({"check", "--no-cache", "--rate", "0", "--rdap-base",
+                                    rdap_.Url(), "one", "freetwo", "three"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Out.find("checked "), std::string::npos) << run.Out;
+  for (const std::string domain : {"one.com\t", "freetwo.com\t", "three.com\t"}) {
+    const auto at = run.Out.find(domain);
+    ASSERT_NE(at, std::string::npos) << run.Out;
+    // Each verdict starts a line: at the start, after a line end, or after the line was cleared.
+    const bool startsALine = at == 0 || run.Out[at - 1] == '\n' ||
+                             (at >= 4 && run.Out.compare(at - 4, 4, "\r\x1b[K") == 0);
+    EXPECT_TRUE(startsALine) << run.Out;
+  }
+  EXPECT_EQ(run.Out.substr(run.Out.size() - 4), "\r\x1b[K") << "the line is gone at the end";
+}
+
 // find draws the same candidates as generate with --domain --unique, so generate tells which
 // domains it must check, and in which order.
 class CliFindTest : public CliCheckTest {

@@ -74,7 +74,13 @@ Verdict DomainChecker::AskWhois(const std::string& domain) {
   try {
     return WhoisVerdictFor(domain, client.WhoIsQuery(domain));
   } catch (const WhoisError& error) {
-    return UnknownVerdict(domain, VerdictSource::Whois, PrintableDetail(error.what()));
+    // The client's texts break lines for its message box ("Socket Error # 10061\r\nConnection
+    // refused."); a detail is one line.
+    std::string text = error.what();
+    for (auto end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n")) {
+      text.replace(end, 2, " ");
+    }
+    return UnknownVerdict(domain, VerdictSource::Whois, PrintableDetail(text));
   }
 }
 

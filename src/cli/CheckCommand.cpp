@@ -51,13 +51,18 @@ int RunCheck(const CheckCommandOptions& options) {
   CheckAvailability(
       *run, NamesToCheck(options.Names),
       [&](const Verdict& verdict) {
+        progress.MakeWayForOutput();
         writer.Write(verdict);
         ++done;
         if (verdict.Kind == Availability::Free) ++free;
         progress.Show(done, total, free);
         return writer.Good();
       },
-      ReportNotice);
+      [&](const std::string& notice) {
+        progress.Clear();
+        ReportNotice(notice);
+      });
+  progress.Clear();
   if (!writer.Good()) return Fail("stdout", "Error write file!");
   return EXIT_SUCCESS;
 }

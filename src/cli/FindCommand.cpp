@@ -90,11 +90,18 @@ int RunFind(FindOptions& options) {
         ++done;
         const bool isFree = verdict.Kind == Availability::Free;
         if (isFree) ++free;
-        if (isFree || options.All) writer.Write(verdict);
+        if (isFree || options.All) {
+          progress.MakeWayForOutput();
+          writer.Write(verdict);
+        }
         progress.Show(done, maxChecks, free);
         return writer.Good() && free < options.Count;
       },
-      ReportNotice);
+      [&](const std::string& notice) {
+        progress.Clear();
+        ReportNotice(notice);
+      });
+  progress.Clear();
   if (!writer.Good()) return Fail("stdout", "Error write file!");
   if (free < options.Count) {
     std::fprintf(stderr, "Found %lld of %d free names in %lld checks.\n",

@@ -57,10 +57,18 @@ void VerdictWriter::Write(const Verdict& verdict) {
   std::fflush(stream_);
 }
 
-ProgressLine::ProgressLine() : shown_(IsTerminal(stderr)) {}
+ProgressLine::ProgressLine() : shown_(IsTerminal(stderr)), outputOnTerminal_(IsTerminal(stdout)) {}
 
-ProgressLine::~ProgressLine() {
-  if (written_) std::fputs("\r\x1b[K", stderr);  // leave the line clean for what follows
+ProgressLine::~ProgressLine() { Clear(); }
+
+void ProgressLine::MakeWayForOutput() {
+  if (outputOnTerminal_) Clear();
+}
+
+void ProgressLine::Clear() {
+  if (!written_) return;
+  std::fputs("\r\x1b[K", stderr);
+  written_ = false;
 }
 
 void ProgressLine::Show(std::int64_t done, std::optional<std::int64_t> total, std::int64_t free) {

@@ -182,6 +182,21 @@ TEST_F(CheckerTest, OneSourceGivesItsOwnVerdictAlone) {
   EXPECT_EQ(registry_.RdapAsked["limited.com"], 3);  // only the first run asked RDAP
 }
 
+TEST_F(CheckerTest, AFailedWhoisQueryIsUnknownWithItsReasonOnOneLine) {
+  std::uint16_t closedPort = 0;
+  {
+    const auto socket =
+        velmoro::testing::BindLoopback(velmoro::testing::Loopback::IPv4, SOCK_STREAM);
+    closedPort = velmoro::testing::BoundPort(socket);
+  }  // closed: nothing listens there now
+  run_.Settings.WhoisServer = WhoisServerAddress{"127.0.0.1", closedPort};
+  run_.Settings.Sources = CheckSources::Whois;
+  const auto verdicts = Check({"velmoro"});
+  ASSERT_EQ(verdicts.size(), 1u);
+  EXPECT_EQ(verdicts[0].Kind, Availability::Unknown);
+  EXPECT_EQ(verdicts[0].Detail, "Socket Error # 10061 Connection refused.");
+}
+
 TEST_F(CheckerTest, TldsWithoutAServerAreUnknownWithoutAQuery) {
   run_.Settings.Bases = RdapBases::BuiltIn();
   run_.Settings.WhoisServer.reset();
