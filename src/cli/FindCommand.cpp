@@ -129,7 +129,7 @@ void AddFindCommand(CLI::App& app, int& exitCode) {
   command
       ->add_option("--max-checks", options->MaxChecks,
                    "Most domains to check (default: 20 times --count)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
   command->add_flag("--all", options->All, "Print every verdict, not only the free domains");
   command->callback([options, command, &exitCode] {
     NoteClockGiven(*command, options->Generate);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -67,7 +68,7 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
   command->add_flag("--english", options->EnglishOnly, "Use English symbols only when loading");
   command->add_option("--count", options->Count, "Number of words")
       ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
   AddGenerateOptions(*command, *options);
   command->callback([options, command, &exitCode] {
     NoteClockGiven(*command, *options);

@@ -47,7 +47,7 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
       ->default_str(StartModeName(options.Starts));
   NameFilter& filter = options.Filter;
   command.add_option("--min-length", filter.MinLength, "Only words of at least N characters")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
   command.add_option("--prefix", filter.Prefix, "Only words that start with TEXT");
   command.add_option("--suffix", filter.Suffix, "Only words that end with TEXT");
   command.add_option("--contains", filter.Contains, "Only words that contain TEXT");
