@@ -23,9 +23,7 @@
 
 namespace {
 
-// Placeholder until Velmoro has a home page of its own: the reserved .invalid domain never
-// resolves, so nothing unexpected opens.
-const QUrl kMakerWebPage(QStringLiteral("https://velmoro.invalid/"));
+const QUrl kMakerWebPage(QStringLiteral(VELMORO_HOMEPAGE));
 
 class BusyCursor {
  public:

@@ -242,6 +242,7 @@ TEST_F(WindowTest, AboutLabelsOpenTheMakersPageAndLabel4Underlines) {
   QTest::mouseClick(ui().Label4, Qt::LeftButton);
   ASSERT_EQ(log.WebPages.size(), 2U);
   EXPECT_EQ(log.WebPages[0], log.WebPages[1]);
+  EXPECT_EQ(log.WebPages[0].toString(), QStringLiteral(VELMORO_HOMEPAGE));
 
   QEvent enter(QEvent::Enter);
   QApplication::sendEvent(ui().Label3, &enter);
