@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "AsciiText.h"
+
 namespace velmoro {
 namespace {
 
@@ -16,12 +18,6 @@ constexpr std::size_t kMostDomainBytes = 253;
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-void LowerAscii(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
 }
 
 // The ASCII form of text: lower-cased as it is when already ASCII, otherwise through IDNA 2008
@@ -38,8 +34,7 @@ std::optional<std::string> AsciiForm(std::string_view text) {
     if (result != IDN2_OK || converted == nullptr) return std::nullopt;
     ascii = converted;
   }
-  LowerAscii(ascii);
-  return ascii;
+  return LowerAscii(ascii);
 }
 
 bool IsLabel(std::string_view label) {

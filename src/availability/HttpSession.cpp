@@ -9,25 +9,11 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "AsciiText.h"
+
 namespace velmoro {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(text[i]) != lower(prefix[i])) return false;
-  }
-  return true;
-}
 
 // "20 s", "300 ms".
 std::string Duration(std::chrono::milliseconds limit) {
@@ -84,13 +70,14 @@ struct HttpSession::Handle {
   static std::size_t Header(char* data, std::size_t size, std::size_t count, void* self) {
     auto& handle = *static_cast<Handle*>(self);
     const std::size_t bytes = size * count;
-    const std::string_view line(data, bytes);
+    std::string_view line(data, bytes);
+    line = line.substr(0, line.find_first_of("\r\n"));  // without its line end
     constexpr std::string_view kRetryAfter = "retry-after:";
-    if (StartsIgnoringCase(line, "HTTP/")) {
+    if (StartsIgnoringAsciiCase(line, "HTTP/")) {
       // A new answer begins (after an interim one): its headers alone count.
       handle.reply.RetryAfter.clear();
-    } else if (StartsIgnoringCase(line, kRetryAfter)) {
-      handle.reply.RetryAfter = std::string(Trimmed(line.substr(kRetryAfter.size())));
+    } else if (StartsIgnoringAsciiCase(line, kRetryAfter)) {
+      handle.reply.RetryAfter = std::string(TrimmedBlanks(line.substr(kRetryAfter.size())));
     }
     return bytes;
   }

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "AsciiText.h"
+
 namespace velmoro {
 
 namespace {
@@ -18,17 +20,9 @@ std::string WithSlash(std::string base) {
   return base;
 }
 
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return lower;
-}
-
 bool IsHttps(const std::string& url) {
   constexpr std::string_view kScheme = "https://";
-  return url.size() > kScheme.size() && LowerCase(url.substr(0, kScheme.size())) == kScheme;
+  return url.size() > kScheme.size() && StartsIgnoringAsciiCase(url, kScheme);
 }
 
 [[noreturn]] void NotABootstrap(const std::string& why) {
@@ -74,7 +68,7 @@ std::map<std::string, std::string, std::less<>> ServicesIn(std::string_view json
     }
     if (!base) continue;
     for (const auto& tld : service[0]) {
-      found.emplace(LowerCase(tld.get_ref<const std::string&>()), *base);
+      found.emplace(LowerAscii(tld.get_ref<const std::string&>()), *base);
     }
   }
   return found;
@@ -98,7 +92,7 @@ void RdapBases::AddBootstrap(std::string_view json) {
 
 std::optional<std::string> RdapBases::BaseFor(std::string_view tld) const {
   if (everyTld_) return everyTld_;
-  const auto found = byTld_.find(LowerCase(tld));
+  const auto found = byTld_.find(LowerAscii(tld));
   if (found == byTld_.end()) return std::nullopt;
   return found->second;
 }

@@ -6,15 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "AsciiText.h"
+
 namespace velmoro {
 
 namespace {
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 // The ldhName of a 200 answer, or nothing when the body is not an RDAP object that has one.
 std::optional<std::string> LdhNameIn(const std::string& body) {
@@ -49,7 +45,7 @@ RdapReading ReadRdapReply(const std::string& domain, const HttpReply& reply) {
     const std::optional<std::string> name = LdhNameIn(reply.Body);
     if (!name) {
       verdict.Detail = "not an RDAP answer";
-    } else if (EqualIgnoringCase(*name, domain)) {
+    } else if (EqualIgnoringAsciiCase(*name, domain)) {
       verdict.Kind = Availability::Taken;
       verdict.Detail = "HTTP 200";
     } else {
@@ -70,9 +66,7 @@ RdapReading ReadRdapReply(const std::string& domain, const HttpReply& reply) {
 std::chrono::milliseconds RetryAfterDelay(std::string_view value) {
   constexpr std::chrono::seconds kMost{30};
   constexpr std::chrono::seconds kOtherwise{1};
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
-  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+  value = TrimmedBlanks(value);
   if (value.empty()) return kOtherwise;
 
   // An HTTP date is possible too, but would need a clock that agrees with the server's; a second

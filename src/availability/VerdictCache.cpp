@@ -77,11 +77,10 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
-  void Bind(int index, const std::string& text) {
+  void Bind(int index, std::string_view text) {
     Check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
                             SQLITE_TRANSIENT));
   }
-  void Bind(int index, std::string_view text) { Bind(index, std::string(text)); }
   void Bind(int index, std::int64_t number) {
     Check(sqlite3_bind_int64(statement_, index, number));
   }

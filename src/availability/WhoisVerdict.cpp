@@ -3,26 +3,10 @@
 
 #include <cstddef>
 
+#include "AsciiText.h"
+
 namespace velmoro {
 namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view line) {
-  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
-  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-  return line;
-}
 
 // `No match for "DOMAIN".`, the registry's whole word on a name nobody holds.
 bool SaysNoMatch(std::string_view line, std::string_view domain) {
@@ -30,17 +14,15 @@ bool SaysNoMatch(std::string_view line, std::string_view domain) {
   constexpr std::string_view kClose = "\".";
   if (line.size() != kOpen.size() + domain.size() + kClose.size()) return false;
   if (!line.starts_with(kOpen) || !line.ends_with(kClose)) return false;
-  return EqualsIgnoringCase(line.substr(kOpen.size(), domain.size()), domain);
+  return EqualIgnoringAsciiCase(line.substr(kOpen.size(), domain.size()), domain);
 }
 
 // `Domain Name: DOMAIN`, the first line of the registry's record of a held name.
 bool NamesTheDomain(std::string_view line, std::string_view domain) {
   constexpr std::string_view kLabel = "domain name:";
-  if (line.size() < kLabel.size() || !EqualsIgnoringCase(line.substr(0, kLabel.size()), kLabel)) {
-    return false;
-  }
+  if (!StartsIgnoringAsciiCase(line, kLabel)) return false;
   line.remove_prefix(kLabel.size());
-  return EqualsIgnoringCase(Trimmed(line), domain);
+  return EqualIgnoringAsciiCase(TrimmedBlanks(line), domain);
 }
 
 }  // namespace
@@ -56,7 +38,7 @@ Verdict WhoisVerdictFor(const std::string& domain, std::string_view answer) {
     std::string_view line = answer.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    line = Trimmed(line);
+    line = TrimmedBlanks(line);
     if (line.empty()) continue;
     if (firstLine.empty()) firstLine = line;
     free = free || SaysNoMatch(line, domain);
