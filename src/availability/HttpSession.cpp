@@ -135,7 +135,6 @@ HttpReply HttpSession::Get(const std::string& url) {
   handle_->error[0] = '\0';
 
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  const auto started = std::chrono::steady_clock::now();
   const CURLcode code = curl_easy_perform(curl);
 
   HttpReply reply = std::move(handle_->reply);
@@ -149,8 +148,10 @@ HttpReply HttpSession::Get(const std::string& url) {
   if (handle_->tooLong) {
     failed.Failure = "Answer too long.";
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
-    // One code for both limits; only the query limit can have run out all of its time.
-    failed.Failure = std::chrono::steady_clock::now() - started >= limits_.Query
+    // One code for both limits: a request that went out was waiting for its answer.
+    curl_off_t sentAfter = 0;
+    curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &sentAfter);
+    failed.Failure = sentAfter > 0
                          ? "Timed out: no answer within " + Duration(limits_.Query) + "."
                          : "Timed out connecting (limit " + Duration(limits_.Connect) + ").";
   } else {
