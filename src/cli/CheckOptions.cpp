@@ -2,10 +2,10 @@
 #include "CheckOptions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <stdexcept>
 
+#include "AsciiText.h"
 #include "Failure.h"
 #include "NameFilter.h"
 #include "ServerAddress.h"
@@ -18,9 +18,8 @@ std::optional<std::vector<std::string>> SplitTlds(const std::string& list) {
   std::size_t start = 0;
   for (;;) {
     const auto comma = list.find(',', start);
-    std::string tld = list.substr(start, comma == std::string::npos ? comma : comma - start);
-    std::transform(tld.begin(), tld.end(), tld.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string tld =
+        LowerAscii(list.substr(start, comma == std::string::npos ? comma : comma - start));
     if (!IsDomainLabel(tld)) return std::nullopt;
     if (std::find(tlds.begin(), tlds.end(), tld) == tlds.end()) tlds.push_back(tld);
     if (comma == std::string::npos) return tlds;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "GenerateOptions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -17,18 +18,6 @@ namespace {
 // Longer words are of no use as names, and the bound keeps one word's memory small.
 constexpr std::int32_t kLongestLength = 65536;
 
-const char* StartModeName(StartMode mode) {
-  switch (mode) {
-    case StartMode::Uniform:
-      return "uniform";
-    case StartMode::Weighted:
-      return "weighted";
-    case StartMode::Word:
-      return "word";
-  }
-  return "uniform";
-}
-
 }  // namespace
 
 void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
@@ -44,7 +33,9 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
                   "How a word's first three characters are drawn: uniform (every start alike), "
                   "weighted (by weight) or word (where words of the texts start)")
       ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case))
-      ->default_str(StartModeName(options.Starts));
+      ->default_str(std::find_if(modes.begin(), modes.end(), [&](const auto& mode) {
+                      return mode.second == options.Starts;
+                    })->first);
   NameFilter& filter = options.Filter;
   command.add_option("--min-length", filter.MinLength, "Only words of at least N characters")
       ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
