@@ -78,6 +78,10 @@ MainWindow::~MainWindow() {
   if (shortlistView_) delete shortlistView_;
   delete listedRunner_;
   listedRunner_ = nullptr;
+  // The form goes first, while this is still whole; its list's last signals are not wanted.
+  for (const auto& mirrored : mirrored_) mirrored.second->removeEventFilter(this);
+  QObject::disconnect(form_->Controls().ListBox1->model(), nullptr, this, nullptr);
+  delete form_;
 }
 
 QAction* MainWindow::Action(const char* name) const {
