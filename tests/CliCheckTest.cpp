@@ -70,11 +70,44 @@ TEST_F(CliCheckTest, EachFormatWritesOneLinePerNameInOrder) {
   EXPECT_EQ(nlohmann::json::parse(lines[1])["source"], "rdap");
 }
 
+TEST_F(CliCheckTest, CsvCellsASpreadsheetWouldRunStartWithAQuote) {
+  const std::string names = " -- =1+2 +1 -ab @sum =a,b freeone";
+  CliRun run = Cli("check --no-cache --format csv" + options_ + names);
+  EXPECT_EQ(run.Out,
+            "domain,verdict,source,detail\r\n"
+            "'=1+2,invalid,none,not a valid domain name\r\n"
+            "'+1,invalid,none,not a valid domain name\r\n"
+            "'-ab,invalid,none,not a valid domain name\r\n"
+            "'@sum,invalid,none,not a valid domain name\r\n"
+            "\"'=a,b\",invalid,none,not a valid domain name\r\n"
+            "freeone.com,free,rdap,HTTP 404\r\n");
+
+  // Text and JSONL keep the name as it was.
+  run = Cli("check --no-cache" + options_ + " =1+2");
+  EXPECT_EQ(run.Out, "=1+2\tinvalid\tnone\tnot a valid domain name\n");
+  run = Cli("check --no-cache --format jsonl" + options_ + " =1+2");
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["domain"], "=1+2");
+}
+
 TEST_F(CliCheckTest, NamesComeFromStandardInputWithoutArguments) {
   const CliRun run = Shell("printf 'freeone\\n\\n  \\ntaken\\r\\n' | \"$CLI\" check --no-cache" +
                            options_ + " --tld org");
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out, "freeone.org\tfree\trdap\tHTTP 404\ntaken.org\ttaken\trdap\tHTTP 200\n");
+}
+
+TEST_F(CliCheckTest, ALineLongerThanAnyNameIsInvalidAndNotKept) {
+  // 16 MiB without a line end, then a name that is still checked.
+  const CliRun run = Shell(
+      "{ head -c 16777216 /dev/zero | tr '\\0' a; printf '\\nfreeone\\n'; } | \"$CLI\" check "
+      "--no-cache" +
+      options_);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  const auto lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].ends_with("\tinvalid\tnone\tlonger than any domain name")) << lines[0];
+  EXPECT_LE(lines[0].size(), 300u);
+  EXPECT_EQ(lines[1], "freeone.com\tfree\trdap\tHTTP 404");
 }
 
 struct StatusCase {
@@ -235,6 +268,14 @@ TEST_F(CliFindTest, PrintsTheFirstFreeDomainsInCandidateOrder) {
   // Everything up to the third free domain; the .net halves of the last word are not needed.
   checked.pop_back();
   EXPECT_EQ(printed, checked);
+}
+
+TEST_F(CliFindTest, ATldThatIsNotOnThePublicSuffixListIsAUsageError) {
+  const CliRun run = Cli("find --count 1 --no-cache --clock 7 --tld com,zzzz --rdap-base " +
+                         rdap_.Url() + " t.VMDic");
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_NE(run.Err.find("no such TLD: zzzz"), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Out, "");
 }
 
 TEST_F(CliFindTest, StopsAfterMaxChecksAndSaysHowFarItGot) {

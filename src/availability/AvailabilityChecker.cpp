@@ -161,10 +161,11 @@ void CheckAvailability(CheckRun& run, const NameSource& next, const VerdictSink&
         break;
       }
       const std::size_t index = taken++;
-      const std::optional<std::string> domain = DomainToCheck(*name, run.Tld);
+      NameReading reading = DomainToCheck(*name, run.Tld);
+      const std::optional<std::string>& domain = reading.Domain;
       if (!domain) {
         ready.emplace(index, Verdict{PrintableDetail(*name), Availability::Invalid,
-                                     VerdictSource::None, "not a valid domain name"});
+                                     VerdictSource::None, std::move(reading.Invalid)});
       } else if (auto cached = cache.FindTaken(*domain)) {
         ready.emplace(index, std::move(*cached));
       } else {

@@ -33,7 +33,7 @@ struct CheckSettings {
   SocksInfo Proxy;
   // How often a rate-limited RDAP query is asked again.
   int Retries = 3;
-  WhoisLimits Whois;
+  WhoisLimits Whois{.AnswerBytes = kVerdictAnswerBytes};
   HttpLimits Http;
   ResolverSettings Resolver;
 };

@@ -26,6 +26,20 @@ std::optional<std::string> LdhNameIn(const std::string& body) {
   }
 }
 
+// Whether a 404's body is the registry's "no such object": nothing, or an RDAP error object whose
+// errorCode, when it has one, is 404. A web server's or a CDN's page for a wrong path is not.
+bool IsRdapNotFound(const std::string& body) {
+  if (body.empty()) return true;
+  try {
+    const nlohmann::json answer = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (!answer.is_object()) return false;
+    const auto code = answer.find("errorCode");
+    return code == answer.end() || (code->is_number_integer() && code->get<long long>() == 404);
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 RdapReading ReadRdapReply(const std::string& domain, const HttpReply& reply) {
@@ -39,8 +53,12 @@ RdapReading ReadRdapReply(const std::string& domain, const HttpReply& reply) {
   if (!reply.Failure.empty()) {
     verdict.Detail = PrintableDetail(reply.Failure);
   } else if (reply.Status == 404) {
-    verdict.Kind = Availability::Free;
-    verdict.Detail = "HTTP 404";
+    if (IsRdapNotFound(reply.Body)) {
+      verdict.Kind = Availability::Free;
+      verdict.Detail = "HTTP 404";
+    } else {
+      verdict.Detail = "HTTP 404 that is not an RDAP answer";
+    }
   } else if (reply.Status == 200) {
     const std::optional<std::string> name = LdhNameIn(reply.Body);
     if (!name) {

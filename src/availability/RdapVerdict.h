@@ -28,7 +28,8 @@ struct RdapReading {
 };
 
 // The verdict in the reply to `GET BASE domain/DOMAIN` from the registry's own RDAP base (redirects
-// are never followed): 404 is free; 200 with a JSON object whose ldhName equals domain
+// are never followed): 404 is free when its body is empty or an RDAP error object (errorCode 404
+// or none), unknown otherwise; 200 with a JSON object whose ldhName equals domain
 // (case-insensitively) is taken; 429 asks for a retry; anything else is unknown with the reason.
 // The source is Rdap.
 RdapReading ReadRdapReply(const std::string& domain, const HttpReply& reply);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "VerdictCache.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -62,6 +64,14 @@ void CreateFolders(const std::string& path) {
       Fail(path, "cannot create the folder " + folder->string() + ": " + std::strerror(errno));
     }
   }
+}
+
+// Creates path empty (which SQLite takes for a new database) readable by its owner only, for the
+// same reason as the folders; SQLite gives the -wal and -shm files beside it the same mode. A file
+// that is there already is left as it is, and any other failure is SQLite's to report.
+void CreateOwnFile(const std::string& path) {
+  const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (file >= 0) ::close(file);
 }
 
 // One prepared statement, finalized on every path.
@@ -153,6 +163,7 @@ void PrepareSchema(sqlite3* database, const std::string& path) {
 VerdictCache::VerdictCache(const std::string& path) {
   if (path.empty()) throw CacheError("Cannot use the verdict cache: its path is empty");
   CreateFolders(path);
+  CreateOwnFile(path);
   const int opened =
       sqlite3_open_v2(path.c_str(), &database_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "WhoisVerdict.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "AsciiText.h"
@@ -25,10 +27,26 @@ bool NamesTheDomain(std::string_view line, std::string_view domain) {
   return EqualIgnoringAsciiCase(TrimmedBlanks(line), domain);
 }
 
+bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part) {
+  return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                     [](char a, char b) { return LowerAscii(a) == LowerAscii(b); }) != text.end();
+}
+
 }  // namespace
 
-Verdict WhoisVerdictFor(const std::string& domain, std::string_view answer) {
-  Verdict verdict{domain, Availability::Unknown, VerdictSource::Whois, ""};
+bool IsRateLimitText(std::string_view text) {
+  // "limit exceeded" takes in "WHOIS LIMIT EXCEEDED", the Public Interest Registry's text.
+  constexpr std::array<std::string_view, 5> kPhrases = {"limit exceeded", "quota exceeded",
+                                                        "too many", "try again", "access denied"};
+  return std::any_of(kPhrases.begin(), kPhrases.end(), [text](std::string_view phrase) {
+    return ContainsIgnoringAsciiCase(text, phrase);
+  });
+}
+
+WhoisReading ReadWhoisAnswer(const std::string& domain, std::string_view answer) {
+  WhoisReading reading{{domain, Availability::Unknown, VerdictSource::Whois, ""}};
+  Verdict& verdict = reading.Result;
+  std::string_view limitLine;
   bool free = false;
   bool taken = false;
   std::string_view firstLine;
@@ -41,11 +59,16 @@ Verdict WhoisVerdictFor(const std::string& domain, std::string_view answer) {
     line = TrimmedBlanks(line);
     if (line.empty()) continue;
     if (firstLine.empty()) firstLine = line;
+    if (limitLine.empty() && IsRateLimitText(line)) limitLine = line;
     free = free || SaysNoMatch(line, domain);
     taken = taken || NamesTheDomain(line, domain);
   }
 
-  if (free && taken) {
+  if (!limitLine.empty()) {
+    // A server that rations answers may say "No match" for names it did not look up.
+    reading.RateLimited = true;
+    verdict.Detail = PrintableDetail(limitLine);
+  } else if (free && taken) {
     // No registry says both; such an answer cannot be trusted to mean free.
     verdict.Detail = "answer says both free and taken";
   } else if (free) {
@@ -59,7 +82,11 @@ Verdict WhoisVerdictFor(const std::string& domain, std::string_view answer) {
   } else {
     verdict.Detail = PrintableDetail(firstLine);
   }
-  return verdict;
+  return reading;
+}
+
+Verdict WhoisVerdictFor(const std::string& domain, std::string_view answer) {
+  return ReadWhoisAnswer(domain, answer).Result;
 }
 
 }  // namespace velmoro

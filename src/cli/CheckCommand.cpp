@@ -8,7 +8,9 @@
 
 #include "CheckOptions.h"
 #include "Commands.h"
+#include "DomainName.h"
 #include "Failure.h"
+#include "NameLines.h"
 
 namespace velmoro::cli {
 namespace {
@@ -19,7 +21,7 @@ struct CheckCommandOptions {
 };
 
 // The names of the arguments or, without any, the lines of standard input; blank lines are
-// skipped.
+// skipped, and lines too long for a name are not kept whole.
 NameSource NamesToCheck(const std::vector<std::string>& names) {
   if (!names.empty()) {
     return [&names, next = std::size_t{0}]() mutable -> std::optional<std::string> {
@@ -27,14 +29,7 @@ NameSource NamesToCheck(const std::vector<std::string>& names) {
       return names[next++];
     };
   }
-  return []() -> std::optional<std::string> {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.find_first_not_of(" \t") != std::string::npos) return line;
-    }
-    return std::nullopt;
-  };
+  return [] { return ReadNameLine(std::cin, kMostNameBytes); };
 }
 
 int RunCheck(const CheckCommandOptions& options) {

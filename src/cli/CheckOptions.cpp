@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "AsciiText.h"
+#include "DomainName.h"
 #include "Failure.h"
 #include "NameFilter.h"
 #include "ServerAddress.h"
@@ -36,6 +37,12 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
       ->capture_default_str()
       ->check([list](const std::string& text) {
         const auto tlds = SplitTlds(text);
+        if (tlds && list) {
+          // Every name tried on an unlisted TLD would only come out invalid.
+          for (const std::string& tld : *tlds) {
+            if (!IsKnownTld(tld)) return "no such TLD: " + tld;
+          }
+        }
         if (tlds && (list || tlds->size() == 1)) return std::string();
         return std::string(list ? "expected TLDs such as com or com,net"
                                 : "expected a TLD such as com");

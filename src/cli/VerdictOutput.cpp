@@ -10,11 +10,17 @@
 namespace velmoro::cli {
 namespace {
 
-// A CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
+// A CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180). A field that a
+// spreadsheet would run as a formula gets a leading ' that makes it plain text there.
 std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string field;
+  if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos) {
+    field = '\'';
+  }
+  field += text;
+  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
   std::string quoted = "\"";
-  for (const char c : text) {
+  for (const char c : field) {
     if (c == '"') quoted += '"';
     quoted += c;
   }

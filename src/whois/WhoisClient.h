@@ -20,6 +20,11 @@ struct WhoisLimits {
   std::size_t AnswerBytes = 16 << 20;
 };
 
+// The most of an answer kept when reading it for a verdict only: the verdict is in its first
+// lines, and 64 queries at once must not each hold 16 MiB. A longer answer fails like any other
+// that is too long, which makes its verdict unknown.
+constexpr std::size_t kVerdictAnswerBytes = 1 << 20;
+
 // The window's WHOIS client: asks the WHOIS server for .com names, directly or through the proxy
 // that SocksInfo describes.
 class WhoisClient {

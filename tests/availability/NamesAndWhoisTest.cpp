@@ -10,33 +10,39 @@
 namespace velmoro {
 namespace {
 
+constexpr const char* kNotADomain = "not a valid domain name";
+
 struct NameCase {
   std::string Name;
   std::string Tld;
   std::optional<std::string> Domain;
+  // Why there is no domain.
+  std::string Invalid = kNotADomain;
 };
 
 std::string Label(char letter, std::size_t length) { return std::string(length, letter); }
 
-TEST(DomainToCheck, NamesAsTypedBecomeDomainsOrNothing) {
+TEST(DomainToCheck, NamesAsTypedBecomeDomainsOrTheReasonThereIsNone) {
   const std::string label63 = Label('a', 63);
-  // 4 labels of 63 and the dots: 255; cut to exactly 253 and 254.
-  const std::string long253 = label63 + "." + label63 + "." + label63 + "." + Label('b', 61);
+  // 3 labels of 63, one of 57, "com" and the dots: 253.
+  const std::string long253 =
+      label63 + "." + label63 + "." + label63 + "." + Label('b', 57) + ".com";
   const NameCase cases[] = {
       {"velmoro", "com", "velmoro.com"},
       {"VelMoro", "COM", "velmoro.com"},
       {"velmoro.net", "com", "velmoro.net"},
-      {"Shop.Velmoro.CO.UK", "com", "shop.velmoro.co.uk"},
+      {"Velmoro.CO.UK", "com", "velmoro.co.uk"},
+      {"velmoro.ck", "com", std::nullopt, "a public suffix, not a name under one"},  // *.ck
+      {"www.ck", "com", "www.ck"},                                                   // !www.ck
       {"x-1-y", "net", "x-1-y.net"},
       {"a--b", "com", "a--b.com"},
       {"velmoro", "xn--p1ai", "velmoro.xn--p1ai"},
       {"example.com.", "net", "example.com"},
       {label63, "com", label63 + ".com"},
-      {long253, "com", long253},
       {"bücher", "com", "xn--bcher-kva.com"},
       {"BÜCHER.de", "com", "xn--bcher-kva.de"},
       {"例え", "jp", "xn--r8jz45g.jp"},
-      {"例え.テスト", "com", "xn--r8jz45g.xn--zckzah"},
+      {"例え.中国", "com", "xn--r8jz45g.xn--fiqs8s"},
       {"例え\u3002jp", "com", "xn--r8jz45g.jp"},  // an ideographic full stop is a dot
       {"faß.de", "com", "xn--fa-hia.de"},         // IDNA 2008 keeps the sharp s
       {"\uFF56\uFF45\uFF4C", "com", "vel.com"},   // full-width letters
@@ -54,7 +60,10 @@ TEST(DomainToCheck, NamesAsTypedBecomeDomainsOrNothing) {
       {"com.", "net", std::nullopt},
       {".", "com", std::nullopt},
       {Label('a', 64), "com", std::nullopt},
-      {long253 + "b", "com", std::nullopt},
+      {long253, "com", std::nullopt,
+       "not a registrable domain: its registrable part is " + Label('b', 57) + ".com"},
+      {"b" + long253, "com", std::nullopt, "longer than any domain name"},
+      {Label('a', 1025), "com", std::nullopt, "longer than any domain name"},
       {Label('a', 63) + "." + Label('a', 64), "com", std::nullopt},
       {"ab c", "com", std::nullopt},
       {" abc", "com", std::nullopt},
@@ -82,15 +91,49 @@ TEST(DomainToCheck, NamesAsTypedBecomeDomainsOrNothing) {
       {"abc", "-com", std::nullopt},
       {"abc", Label('c', 64), std::nullopt},
       {"abc", "\xFF", std::nullopt},
+
+      // Names no registry sells, each with the reason.
+      {"www.google.com", "com", std::nullopt,
+       "not a registrable domain: its registrable part is google.com"},
+      {"a.b.c.d.e.com", "com", std::nullopt,
+       "not a registrable domain: its registrable part is e.com"},
+      {"shop.velmoro.co.uk", "com", std::nullopt,
+       "not a registrable domain: its registrable part is velmoro.co.uk"},
+      {"my.blogspot.com", "com", std::nullopt,  // a private suffix is no registry's
+       "not a registrable domain: its registrable part is blogspot.com"},
+      {"co.uk", "com", std::nullopt, "a public suffix, not a name under one"},
+      {"foo.123", "com", std::nullopt, "no such TLD"},
+      {"foo.zzzz", "com", std::nullopt, "no such TLD"},
+      {"foo", "zzzz", std::nullopt, "no such TLD"},
+      {"例え.テスト", "com", std::nullopt, "no such TLD"},
+      {"1.2.3.4", "com", std::nullopt, "an IP address, not a name"},
+      {"1.2.3.4.", "com", std::nullopt, "an IP address, not a name"},
+      {"::1", "com", std::nullopt, "an IP address, not a name"},
+      {"xn--zz.com", "com", std::nullopt, "not a valid A-label"},
+      {"xn--ls8h.com", "com", std::nullopt, "not a valid A-label"},  // a symbol, not a letter
+      {"ab--cd.com", "com", std::nullopt, "hyphens in the 3rd and 4th place are reserved"},
+      {"ab--cd", "com", std::nullopt, "hyphens in the 3rd and 4th place are reserved"},
+      {"velmoro.ab--cd.com", "com", std::nullopt, "hyphens in the 3rd and 4th place are reserved"},
   };
   for (const NameCase& c : cases) {
-    EXPECT_EQ(DomainToCheck(c.Name, c.Tld), c.Domain) << "name \"" << c.Name << "\" tld " << c.Tld;
+    const NameReading reading = DomainToCheck(c.Name, c.Tld);
+    const std::string invalid = c.Domain ? "" : c.Invalid;
+    EXPECT_EQ(reading.Domain, c.Domain) << "name \"" << c.Name << "\" tld " << c.Tld;
+    EXPECT_EQ(reading.Invalid, invalid) << "name \"" << c.Name << "\" tld " << c.Tld;
   }
 }
 
 TEST(DomainToCheck, TldOfANameWithADotIsLeftAlone) {
   // A broken tld setting matters only for the names it is given to.
-  EXPECT_EQ(DomainToCheck("velmoro.net", "c_m"), "velmoro.net");
+  EXPECT_EQ(DomainToCheck("velmoro.net", "c_m").Domain, "velmoro.net");
+}
+
+TEST(IsKnownTld, OnlyTheListsTopLevelDomains) {
+  for (const char* tld : {"com", "net", "uk", "de", "ck", "xn--p1ai"}) {
+    EXPECT_TRUE(IsKnownTld(tld)) << tld;
+  }
+  for (const char* tld : {"zzzz", "123", "localhost", "co.uk", ""})
+    EXPECT_FALSE(IsKnownTld(tld)) << tld;
 }
 
 TEST(TopLevelDomainOf, IsTheLastLabel) {
@@ -105,6 +148,7 @@ struct WhoisCase {
   std::string Answer;
   Availability Kind;
   std::string Detail;
+  bool RateLimited = false;
 };
 
 const std::string kVerisignFree =
@@ -154,9 +198,21 @@ TEST(WhoisVerdictFor, ReadsOnlyTheRegistrysOwnWords) {
       {"record of a subdomain", "Domain Name: WWW.EXAMPLE.COM", Availability::Unknown,
        "Domain Name: WWW.EXAMPLE.COM"},
       {"rate limit", "WHOIS LIMIT EXCEEDED - SEE WWW.PIR.ORG/WHOIS FOR DETAILS\r\n",
-       Availability::Unknown, "WHOIS LIMIT EXCEEDED - SEE WWW.PIR.ORG/WHOIS FOR DETAILS"},
+       Availability::Unknown, "WHOIS LIMIT EXCEEDED - SEE WWW.PIR.ORG/WHOIS FOR DETAILS", true},
       {"first line after blank ones", "\r\n \r\n  % Quota exceeded  \r\nmore\r\n",
-       Availability::Unknown, "% Quota exceeded"},
+       Availability::Unknown, "% Quota exceeded", true},
+      {"limit text, then no match", "WHOIS LIMIT EXCEEDED\r\n" + kVerisignFree,
+       Availability::Unknown, "WHOIS LIMIT EXCEEDED", true},
+      {"no match, then a limit text", kVerisignFree + "% Limit Exceeded for 127.0.0.1\r\n",
+       Availability::Unknown, "% Limit Exceeded for 127.0.0.1", true},
+      {"record, then a refusal", kVerisignRecord + "Access denied.\n", Availability::Unknown,
+       "Access denied.", true},
+      {"too many", "% Too many queries\nNo match for \"EXAMPLE.COM\".", Availability::Unknown,
+       "% Too many queries", true},
+      {"try again", "Please TRY AGAIN later\n", Availability::Unknown, "Please TRY AGAIN later",
+       true},
+      {"the first of two limit texts", "try again\nquota exceeded\n", Availability::Unknown,
+       "try again", true},
       {"empty", "", Availability::Unknown, "empty answer"},
       {"blank", " \t\r\n\r\n  \n", Availability::Unknown, "empty answer"},
       {"control bytes", "\x1B[2JNo match for \"EXAMPLE.COM\".\x07\r\n", Availability::Unknown,
@@ -171,7 +227,10 @@ TEST(WhoisVerdictFor, ReadsOnlyTheRegistrysOwnWords) {
        "answer says both free and taken"},
   };
   for (const WhoisCase& c : cases) {
-    const Verdict verdict = WhoisVerdictFor("example.com", c.Answer);
+    const WhoisReading reading = ReadWhoisAnswer("example.com", c.Answer);
+    const Verdict& verdict = reading.Result;
+    EXPECT_EQ(reading.RateLimited, c.RateLimited) << c.What;
+    EXPECT_EQ(WhoisVerdictFor("example.com", c.Answer).Detail, c.Detail) << c.What;
     EXPECT_EQ(verdict.Kind, c.Kind) << c.What;
     EXPECT_EQ(verdict.Detail, c.Detail) << c.What;
     EXPECT_EQ(verdict.Domain, "example.com") << c.What;

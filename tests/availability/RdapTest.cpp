@@ -106,6 +106,12 @@ TEST(RdapReply, EachAnswerGivesItsVerdict) {
        {},
        {}},
       {"empty 200", Answer(200), Availability::Unknown, "not an RDAP answer", {}, {}},
+      {"a web server's 404 page",
+       Answer(404, "<html><body>404 Not Found</body></html>", {{"Content-Type", "text/html"}}),
+       Availability::Unknown,
+       "HTTP 404 that is not an RDAP answer",
+       {},
+       {}},
       {"unavailable", Answer(503, "busy"), Availability::Unknown, "HTTP 503", {}, {}},
       {"redirect",
        Answer(301, "", {{"Location", "/domain/elsewhere.com"}}),
@@ -157,6 +163,34 @@ TEST(RdapReply, EachAnswerGivesItsVerdict) {
     }
     // The limit ends the wait, and the server lets go of its hanging answer at once.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+  }
+}
+
+TEST(RdapReply, A404IsFreeOnlyWhenItIsAnRdapAnswer) {
+  constexpr const char* kNotRdap = "HTTP 404 that is not an RDAP answer";
+  const struct {
+    std::string Body;
+    Availability Kind;
+    std::string Detail;
+  } cases[] = {
+      {"", Availability::Free, "HTTP 404"},
+      {R"({"errorCode":404,"title":"Not Found"})", Availability::Free, "HTTP 404"},
+      {R"({"rdapConformance":["rdap_level_0"]})", Availability::Free, "HTTP 404"},
+      {"<html><head><title>404 Not Found</title></head></html>", Availability::Unknown, kNotRdap},
+      {"Not Found", Availability::Unknown, kNotRdap},
+      {R"({"errorCode":500})", Availability::Unknown, kNotRdap},
+      {R"({"errorCode":"404"})", Availability::Unknown, kNotRdap},
+      {R"([{"errorCode":404}])", Availability::Unknown, kNotRdap},
+      {R"({"errorCode":404)", Availability::Unknown, kNotRdap},  // cut short
+  };
+  for (const auto& c : cases) {
+    HttpReply reply;
+    reply.Status = 404;
+    reply.Body = c.Body;
+    const RdapReading reading = ReadRdapReply("example.com", reply);
+    EXPECT_EQ(reading.Result.Kind, c.Kind) << c.Body;
+    EXPECT_EQ(reading.Result.Detail, c.Detail) << c.Body;
+    EXPECT_FALSE(reading.RetryIn) << c.Body;
   }
 }
 

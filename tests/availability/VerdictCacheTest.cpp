@@ -93,8 +93,19 @@ TEST_F(VerdictCacheTest, OnlyTakenVerdictsFromARegistryAreKept) {
   }
 }
 
-TEST_F(VerdictCacheTest, CreatesItsFoldersForTheOwnerOnly) {
-  { VerdictCache cache(path_); }
+TEST_F(VerdictCacheTest, CreatesItsFoldersAndFilesForTheOwnerOnly) {
+  // The usual umask, which leaves files readable by everyone.
+  const mode_t umask = ::umask(022);
+  {
+    VerdictCache cache(path_);
+    cache.Keep(TakenPer(VerdictSource::Rdap), kNoon);
+    for (const std::string& file : {path_, path_ + "-wal", path_ + "-shm"}) {
+      struct stat status {};
+      ASSERT_EQ(::stat(file.c_str(), &status), 0) << file;
+      EXPECT_EQ(status.st_mode & 0777, 0600u) << file;
+    }
+  }
+  ::umask(umask);
   EXPECT_TRUE(std::filesystem::is_regular_file(path_));
   for (const std::string folder : {"cache", "cache/velmoro"}) {
     struct stat status {};

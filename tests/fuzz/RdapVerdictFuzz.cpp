@@ -2,7 +2,8 @@
 // ReadRdapReply on any body, RetryAfterDelay on any header value and RdapBases::AddBootstrap on
 // any file. The first byte picks the HTTP status (mostly 200, where the body is read); the rest is
 // the body, the Retry-After value and the bootstrap file alike. Beyond not crashing, the verdict
-// must keep its promises: printable detail, taken only for a 200 and free only for a 404.
+// must keep its promises: printable detail, taken only for a 200, and free only for a 404 whose
+// body is empty or a JSON object.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,13 @@ void ReadReply(std::uint8_t choice, const std::string& body) {
   Check(verdict.Domain == "example.com" && verdict.Source == velmoro::VerdictSource::Rdap);
   for (const char c : verdict.Detail) Check(c >= 0x20 && c < 0x7F);
   Check(verdict.Kind != velmoro::Availability::Taken || reply.Status == 200);
-  Check((verdict.Kind == velmoro::Availability::Free) == (reply.Status == 404));
+  if (verdict.Kind == velmoro::Availability::Free) {
+    Check(reply.Status == 404);
+    Check(body.empty() ||
+          (body.find('{') != std::string::npos && body.find('}') != std::string::npos));
+  }
+  // An empty 404 is the plainest "not found" there is.
+  if (reply.Status == 404 && body.empty()) Check(verdict.Kind == velmoro::Availability::Free);
   Check(reading.RetryIn.has_value() == (reply.Status == 429));
 
   const std::chrono::milliseconds delay = velmoro::RetryAfterDelay(body);

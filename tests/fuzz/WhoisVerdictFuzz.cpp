@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A WHOIS answer about example.com, and the same bytes as a name a person typed. The verdict must
-// always be about the domain asked for, with a printable one-line detail, and free or taken only
-// when the answer holds the registry's words for it; a name that passes is a valid domain that
-// passes again unchanged.
+// always be about the domain asked for, with a printable one-line detail, free or taken only when
+// the answer holds the registry's words for it and no rate-limit text, and rate-limited exactly
+// when it holds one; a name that passes is a valid domain that passes again unchanged, and one
+// that does not says why.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,8 @@ std::string Lower(std::string_view text) {
 }
 
 void CheckWhois(std::string_view answer) {
-  const velmoro::Verdict verdict = velmoro::WhoisVerdictFor("example.com", answer);
+  const velmoro::WhoisReading reading = velmoro::ReadWhoisAnswer("example.com", answer);
+  const velmoro::Verdict& verdict = reading.Result;
   if (verdict.Domain != "example.com" || verdict.Source != velmoro::VerdictSource::Whois) {
     std::abort();
   }
@@ -35,6 +37,8 @@ void CheckWhois(std::string_view answer) {
   const std::string lower = Lower(answer);
   const bool saysFree = lower.find("no match for \"example.com\".") != std::string::npos;
   const bool saysTaken = lower.find("domain name:") != std::string::npos;
+  if (reading.RateLimited != velmoro::IsRateLimitText(answer)) std::abort();
+  if (reading.RateLimited && verdict.Kind != velmoro::Availability::Unknown) std::abort();
   switch (verdict.Kind) {
     case velmoro::Availability::Free:
       if (!saysFree) std::abort();
@@ -50,7 +54,9 @@ void CheckWhois(std::string_view answer) {
 }
 
 void CheckName(std::string_view name) {
-  const auto domain = velmoro::DomainToCheck(name, "com");
+  const velmoro::NameReading reading = velmoro::DomainToCheck(name, "com");
+  const auto& domain = reading.Domain;
+  if (domain.has_value() == !reading.Invalid.empty()) std::abort();
   if (!domain) return;
   if (domain->empty() || domain->size() > 253 || domain->find('.') == std::string::npos) {
     std::abort();
@@ -58,7 +64,7 @@ void CheckName(std::string_view name) {
   for (const char c : *domain) {
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.')) std::abort();
   }
-  if (velmoro::DomainToCheck(*domain, "com") != domain) std::abort();
+  if (velmoro::DomainToCheck(*domain, "com").Domain != domain) std::abort();
   if (velmoro::TopLevelDomainOf(*domain).empty()) std::abort();
 }
 
