@@ -9,6 +9,11 @@ SettingsError ErrorFor(const char* format, const char* name) {
 
 }  // namespace
 
+std::unique_ptr<QSettings> SettingsFile() {
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                     QStringLiteral("Velmoro"), QStringLiteral("LocalCfg"));
+}
+
 SettingsStore::SettingsStore()
     : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velmoro"),
                 QStringLiteral("LocalCfg")) {}

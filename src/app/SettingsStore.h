@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,9 @@ class SettingsError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The settings file itself, for the groups of the menus and windows around the form.
+std::unique_ptr<QSettings> SettingsFile();
 
 // The per-user connection settings: organisation "Velmoro", application "LocalCfg", in the
 // platform's native store (~/.config/Velmoro/LocalCfg.conf here, the registry on Windows).

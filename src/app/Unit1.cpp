@@ -156,7 +156,7 @@ auto TForm1::WhileBusy(Work&& work) {
       form.busy_ = false;
       if (!std::exchange(form.closeRequested_, false)) return;
       QMetaObject::invokeMethod(
-          &form, [&form = form] { form.close(); }, Qt::QueuedConnection);
+          &form, [&form = form] { form.window()->close(); }, Qt::QueuedConnection);
     }
   };
   const BusyCursor cursor;
@@ -176,7 +176,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (centred_ || screen() == nullptr) return;
+  // Inside a main window, that window places itself.
+  if (centred_ || !isWindow() || screen() == nullptr) return;
   centred_ = true;
   move(screen()->availableGeometry().center() - rect().center());
 }
@@ -302,6 +303,7 @@ void TForm1::LoadDictionary(const std::string& path) {
   }
   SetDictionaryCommands(true);
   dictFileName_ = path;
+  emit DictionaryFileUsed(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 
 // "Save"
@@ -317,7 +319,9 @@ void TForm1::SpeedButton2Click() {
   const velmoro::WriteOutcome written = velmoro::WriteDictionaryFile(dictFileName_, dictionary_);
   if (written != velmoro::WriteOutcome::Written) {
     interaction_->ShowMessage(std::string(velmoro::MessageFor(written)));
+    return;
   }
+  emit DictionaryFileUsed(QFile::decodeName(QByteArray::fromStdString(dictFileName_)));
 }
 
 // "Save as..."
@@ -366,8 +370,8 @@ void TForm1::LearnFile() {
   SetDictionaryCommands(true);
 }
 
-// "Close"
-void TForm1::SpeedButton6Click() { close(); }
+// "Close": the whole window, also when the form sits inside a main window.
+void TForm1::SpeedButton6Click() { window()->close(); }
 
 // "Generate!"
 void TForm1::SpeedButton7Click() {
@@ -379,10 +383,10 @@ void TForm1::SpeedButton7Click() {
   const int maxLength = ui_->CSpinEdit2->Value();
 
   const BusyCursor busy;
-  const velmoro::GenerateOutcome outcome = velmoro::GenerateWords(
-      dictionary_, count, maxLength, velmoro::ClockSeconds(),
-      {[&](std::int32_t made) { progress.SetPosition(made); },
-       [&](const std::string& word) { ui_->ListBox1->addItem(TextOfBytes(word)); }});
+  const velmoro::GenerateOutcome outcome =
+      wordDraw_(dictionary_, count, maxLength, velmoro::ClockSeconds(),
+                {[&](std::int32_t made) { progress.SetPosition(made); },
+                 [&](const std::string& word) { ui_->ListBox1->addItem(TextOfBytes(word)); }});
   if (outcome != velmoro::GenerateOutcome::Generated) {
     interaction_->ShowMessage(std::string(velmoro::MessageFor(outcome)));
   }
@@ -436,3 +440,8 @@ void TForm1::ListBox1Click() {
 }
 
 void TForm1::ListBox1KeyUp() { ListBox1Click(); }
+
+void TForm1::PutInWhoIsBox(const QString& domain) {
+  ui_->Edit4->setText(domain);
+  ui_->SpeedButton8->setEnabled(true);
+}

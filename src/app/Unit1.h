@@ -3,6 +3,7 @@
 
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "PasswordStore.h"
 #include "UserInteraction.h"
 #include "WhoisClient.h"
+#include "WordGenerator.h"
 
 namespace Ui {
 class TForm1;
@@ -36,12 +38,28 @@ class TForm1 : public QWidget {
   // Loads each file as "Load" would, in order: the files named on the command line.
   void LoadDictionaryFiles(const std::vector<std::string>& paths);
 
+  // How "Generate!" makes its words: the engine's uniform draw unless a window around the form
+  // offers other ways. Same arguments and contract as velmoro::GenerateWords.
+  using WordDraw = std::function<velmoro::GenerateOutcome(
+      const velmoro::TDictionary&, std::int32_t count, std::int32_t maxLength,
+      std::uint32_t clockSeconds, const velmoro::GenerateProgress&)>;
+  void SetWordDraw(WordDraw draw) { wordDraw_ = std::move(draw); }
+
+  // Puts a domain into the Who Is box, ready for "Who Is?", as selecting a word does.
+  void PutInWhoIsBox(const QString& domain);
+  // Learning or a WHOIS query is running; no command starts meanwhile.
+  bool Busy() const { return busy_; }
+
   // For tests: the controls and the state behind them.
   Ui::TForm1& Controls() { return *ui_; }
   const velmoro::TDictionary& Dictionary() const { return dictionary_; }
   const std::string& TextFileName() const { return textFileName_; }
   const std::string& DictFileName() const { return dictFileName_; }
   const velmoro::WhoisClient& IdWhois1() const { return idWhois1_; }
+
+ signals:
+  // A Dictionary file was loaded or saved, by its path.
+  void DictionaryFileUsed(const QString& path);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,6 +121,7 @@ class TForm1 : public QWidget {
   QString openDialogFileName_;   // shared by "Learn..." and "Load"
   QString saveDialogFileName_;
   bool centred_ = false;
+  WordDraw wordDraw_ = velmoro::GenerateWords;
 };
 
 // The error box's text: a "." is appended when the text is not empty and its last character

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindow.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
@@ -19,9 +20,9 @@ int main(int argc, char** argv) {
     icon.addFile(QStringLiteral(":/icons/") + file);
   QApplication::setWindowIcon(icon);
   try {
-    TForm1 form;
-    form.LoadDictionaryFiles(std::vector<std::string>(argv + 1, argv + argc));
-    form.show();
+    MainWindow window;
+    window.Form().LoadDictionaryFiles(std::vector<std::string>(argv + 1, argv + argc));
+    window.show();
     return QApplication::exec();
   } catch (const std::exception& error) {
     QtUserInteraction().ShowError(ErrorBoxText(error.what()));

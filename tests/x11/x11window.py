@@ -6,13 +6,16 @@
     x11window.py close TITLE               send it WM_DELETE_WINDOW (the title bar's close box)
     x11window.py screenshot TITLE OUT.png  save its pixels, with a small margin, as PNG
     x11window.py size TITLE                print its client size as WIDTHxHEIGHT
+    x11window.py keys TITLE KEY...         focus it and type keys such as alt+o, f, Escape
+    x11window.py gone TITLE [SECONDS]      wait until no window titled TITLE is mapped
 """
 import struct
 import sys
 import time
 import zlib
 
-from Xlib import X, display, protocol
+from Xlib import X, XK, display, protocol
+from Xlib.ext import xtest
 
 
 def find(d, title):
@@ -50,6 +53,34 @@ def close(d, window):
         window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(event, event_mask=X.NoEventMask)
     d.flush()
+
+
+def keys(d, window, names):
+    """Types each key, with modifiers written as ctrl+, alt+, shift+, into the window."""
+    window.set_input_focus(X.RevertToParent, X.CurrentTime)
+    d.sync()
+    modifiers = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L"}
+    for name in names:
+        parts = name.split("+")
+        held = [d.keysym_to_keycode(XK.string_to_keysym(modifiers[p])) for p in parts[:-1]]
+        key = d.keysym_to_keycode(XK.string_to_keysym(parts[-1]))
+        for code in held:
+            xtest.fake_input(d, X.KeyPress, code)
+        xtest.fake_input(d, X.KeyPress, key)
+        xtest.fake_input(d, X.KeyRelease, key)
+        for code in reversed(held):
+            xtest.fake_input(d, X.KeyRelease, code)
+        d.sync()
+        time.sleep(0.3)
+
+
+def gone(d, title, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if find(d, title) is None:
+            return
+        time.sleep(0.1)
+    sys.exit(f"a window titled {title!r} is still there after {seconds} s")
 
 
 def write_png(path, width, height, rows):
@@ -94,6 +125,10 @@ def main():
     elif command == "size":
         geometry = wait(d, title, 20).get_geometry()
         print(f"{geometry.width}x{geometry.height}")
+    elif command == "keys":
+        keys(d, wait(d, title, 20), sys.argv[3:])
+    elif command == "gone":
+        gone(d, title, float(sys.argv[3]) if len(sys.argv) > 3 else 20)
     elif command == "screenshot":
         screenshot(d, wait(d, title, 20), sys.argv[3])
     else:

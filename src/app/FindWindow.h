@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <cstdint>
+#include <vector>
+
+#include "Verdict.h"
+
+class MainWindow;
+class CheckRunner;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
+
+// "Find free names": generates names and checks them until enough are free, showing every verdict
+// in candidate order. One at a time, beside the main window.
+class FindWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit FindWindow(MainWindow& main);
+  ~FindWindow() override;
+
+  void Start();
+  void Stop();
+  bool Running() const;
+  // Every verdict so far, in candidate order.
+  const std::vector<velmoro::Verdict>& Verdicts() const { return verdicts_; }
+  // What Export... and Copy take: the free names, or every verdict.
+  std::vector<velmoro::Verdict> Chosen() const;
+  QString StatusLine() const;
+
+  // The controls, for tests and tools.
+  QSpinBox* count;
+  QLineEdit* tlds;
+  QSpinBox* length;
+  QSpinBox* minLength;
+  QCheckBox* startLikeWords;
+  QCheckBox* bestFirst;
+  QCheckBox* filters;
+  QRadioButton* currentDictionary;
+  QRadioButton* builtInDictionary;
+  QPushButton* start;
+  QPushButton* stop;
+  QTableWidget* table;
+  QProgressBar* progress;
+  QLabel* status;
+  QCheckBox* onlyFree;
+  QPushButton* exportButton;
+  QPushButton* copy;
+
+ protected:
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void AddRow(const velmoro::Verdict& verdict);
+  void ShowProgress();
+  void SetRunning(bool running);
+
+  MainWindow& main_;
+  CheckRunner* runner_;
+  std::vector<velmoro::Verdict> verdicts_;
+  std::int64_t wanted_ = 0;
+  std::int64_t free_ = 0;
+  QElapsedTimer clock_;
+};

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QSettings>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AvailabilityChecker.h"
+#include "Dictionary.h"
+#include "NameFilter.h"
+#include "Unit1.h"
+
+// Ranked, novel and clean names come with the names engine's scores; until then their settings are
+// kept but their commands are off.
+inline constexpr bool kNameScoresAvailable = false;
+
+// The window's [Names] settings: how "Generate!" and the Find window draw their words. Every
+// engine call for them is in this file.
+struct NameOptions {
+  bool StartLikeWords = false;
+  bool BestFirst = false;
+  velmoro::NameFilter Filter;
+  bool Novel = false;
+  bool Clean = false;
+
+  // With every option off, "Generate!" draws exactly as the form alone does.
+  bool AllOff() const;
+
+  static NameOptions Read(const QSettings& settings);
+  void Write(QSettings& settings) const;
+};
+
+// How "Generate!" draws under these options.
+TForm1::WordDraw WordDrawFor(const NameOptions& options);
+
+// The domains a search checks, in candidate order: each word that passes the options' filter
+// (always domain labels, each word once) on every TLD in turn, until twenty checks for each free
+// name wanted. Owns its Dictionary, so it may run on any one thread. Nothing when the Dictionary
+// cannot make a word.
+velmoro::NameSource CandidateDomainsFor(std::unique_ptr<velmoro::TDictionary> dictionary,
+                                        const NameOptions& options, std::int32_t maxLength,
+                                        std::vector<std::string> tlds, std::int64_t freeWanted);
+
+// A copy for a search on another thread, so that learning meanwhile changes nothing under it.
+std::unique_ptr<velmoro::TDictionary> CopyOfDictionary(const velmoro::TDictionary& dictionary);
+
+// The built-in Dictionary, learned from the word list at build time.
+std::unique_ptr<velmoro::TDictionary> BuiltInDictionary();

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "VerdictExport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <cstdio>
+#include <memory>
+
+#include "UserInteraction.h"
+#include "VerdictOutput.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+void ExportVerdicts(UserInteraction& interaction, const std::vector<velmoro::Verdict>& verdicts) {
+  const auto chosen = interaction.ChooseFileToSave(
+      {QStringLiteral("CSV (*.csv);;JSON Lines (*.jsonl)"), QStringLiteral("csv"), {}});
+  if (!chosen) return;
+  const auto format = chosen->endsWith(QLatin1String(".jsonl"), Qt::CaseInsensitive)
+                          ? velmoro::cli::VerdictFormat::Jsonl
+                          : velmoro::cli::VerdictFormat::Csv;
+  std::unique_ptr<std::FILE, FileCloser> file(
+      std::fopen(QFile::encodeName(*chosen).constData(), "wb"));
+  bool written = file != nullptr;
+  if (written) {
+    velmoro::cli::VerdictWriter writer(format, file.get());
+    for (const velmoro::Verdict& verdict : verdicts) writer.Write(verdict);
+    written = writer.Good() && std::fclose(file.release()) == 0;
+  }
+  if (!written) interaction.ShowMessage("Error write file!");
+}
+
+void CopyDomains(const std::vector<velmoro::Verdict>& verdicts) {
+  QString text;
+  for (const velmoro::Verdict& verdict : verdicts) {
+    text += QString::fromStdString(verdict.Domain) + QLatin1Char('\n');
+  }
+  QApplication::clipboard()->setText(text);
+}

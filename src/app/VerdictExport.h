@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "Verdict.h"
+
+class UserInteraction;
+
+// Asks for a file and writes the verdicts there as CSV or JSON Lines (by the name's suffix),
+// through the command line's own writer. Says so when the file cannot be written.
+void ExportVerdicts(UserInteraction& interaction, const std::vector<velmoro::Verdict>& verdicts);
+
+// The domains, one a line, on the clipboard.
+void CopyDomains(const std::vector<velmoro::Verdict>& verdicts);

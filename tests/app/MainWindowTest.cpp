@@ -1,0 +1,352 @@
+// SPDX-License-Identifier: MIT
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QThread>
+#include <chrono>
+#include <functional>
+#include <set>
+
+#include "DictionaryFile.h"
+#include "FindWindow.h"
+#include "MainWindow.h"
+#include "ScriptedHttpServer.h"
+#include "ShortlistStore.h"
+#include "VerdictMarkers.h"
+#include "WhoisTestServer.h"
+#include "WindowFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the event loop until done() or the time is up.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > limit.count()) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+// Registries of the tests' own on 127.0.0.1, answering by the name's first letters: "taken..."
+// and the names everyone knows to be taken (example.com, nic.TLD) have a record, "odd..." gets no
+// answer either service can read, "slow..." hangs, anything else is free.
+class LoopbackRegistries {
+ public:
+  LoopbackRegistries()
+      : rdap_([this](const HttpRequest& request) { return Rdap(request); }),
+        whois_([this](const std::string& query) { return Whois(query); }) {}
+
+  // The [Check] settings that point the window at these servers.
+  void WriteCheckSettings(QSettings& settings) const {
+    settings.setValue("Check/RdapBase", QString::fromStdString(rdap_.Url() + "rdap/"));
+    settings.setValue("Check/WhoisServer", QStringLiteral("127.0.0.1:%1").arg(whois_.Port()));
+    settings.setValue("Check/Rate", 0);
+    settings.setValue("Check/Cache", false);
+    settings.setValue("Check/Tlds", "com");
+  }
+
+  static bool IsTaken(const std::string& domain) {
+    return domain.rfind("taken", 0) == 0 || domain == "example.com" || domain.rfind("nic.", 0) == 0;
+  }
+
+ private:
+  static HttpAnswer Rdap(const HttpRequest& request) {
+    const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
+    HttpAnswer answer;
+    if (domain.rfind("slow", 0) == 0) answer.HangFor = 3s;
+    if (IsTaken(domain)) {
+      answer.Body = R"({"objectClassName":"domain","ldhName":")" + domain + R"("})";
+    } else if (domain.rfind("odd", 0) == 0) {
+      answer.Status = 500;
+    } else {
+      answer.Status = 404;
+    }
+    return answer;
+  }
+  static std::string Whois(const std::string& query) {
+    if (IsTaken(query)) return "   Domain Name: " + query + "\r\n";
+    if (query.rfind("odd", 0) == 0) return "try again later\r\n";
+    return "No match for \"" + query + "\".\r\n";
+  }
+
+  ScriptedHttpServer rdap_;
+  velmoro::testing::WhoisTestServer whois_;
+};
+
+class MainWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    QSettings settings = Settings();
+    registries.WriteCheckSettings(settings);
+    settings.sync();
+  }
+  void TearDown() override { window.reset(); }
+
+  MainWindow& OpenMain() {
+    window = std::make_unique<MainWindow>(
+        std::make_unique<TForm1>(std::make_unique<FakeInteraction>(log)),
+        std::make_unique<FakeInteraction>(log));
+    return *window;
+  }
+  Ui::TForm1& controls() { return window->Form().Controls(); }
+
+  LoopbackRegistries registries;
+  std::unique_ptr<MainWindow> window;
+};
+
+// One row per event; after each, every menu entry that stands for a button is enabled exactly
+// when the button is.
+TEST_F(MainWindowTest, MenuEntriesFollowTheirButtons) {
+  const QString text = Write("text.txt", "the cat sat on the mat");
+  OpenMain();
+  Ui::TForm1& ui = controls();
+  const std::vector<std::pair<const char*, QPushButton*>> pairs{
+      {"load", ui.SpeedButton1},    {"save", ui.SpeedButton2},  {"saveAs", ui.SpeedButton3},
+      {"clear", ui.SpeedButton4},   {"learn", ui.SpeedButton5}, {"quit", ui.SpeedButton6},
+      {"generate", ui.SpeedButton7}};
+  const struct Row {
+    const char* Event;
+    std::function<void()> Run;
+    bool ListCommands;  // Copy names, Save names as..., Check listed names
+  } rows[] = {
+      {"window created", [] {}, false},
+      {"learn through the menu",
+       [&] {
+         log.OpenAnswers.push_back(text);
+         window->Action("learn")->trigger();
+       },
+       false},
+      {"generate through the menu", [&] { window->Action("generate")->trigger(); }, true},
+      {"clear through the menu", [&] { window->Action("clear")->trigger(); }, true},
+      {"load a missing file through the menu",
+       [&] {
+         log.OpenAnswers.push_back(dir.File("missing.VMDic").c_str());
+         window->Action("load")->trigger();
+       },
+       true},
+  };
+  for (const Row& row : rows) {
+    row.Run();
+    for (const auto& [name, button] : pairs) {
+      EXPECT_EQ(window->Action(name)->isEnabled(), button->isEnabled())
+          << row.Event << ": " << name;
+    }
+    for (const char* name : {"copyNames", "saveNames", "checkNames"}) {
+      EXPECT_EQ(window->Action(name)->isEnabled(), row.ListCommands) << row.Event << ": " << name;
+    }
+  }
+  EXPECT_GT(ui.ListBox1->count(), 0);
+  EXPECT_EQ(log.Messages, std::vector<std::string>{"Error open file!"});
+  window->show();
+  EXPECT_EQ(window->height(), window->Form().height() + window->menuBar()->height());
+  EXPECT_EQ(window->width(), window->Form().width());
+  EXPECT_EQ(window->Form().geometry().top(), window->menuBar()->height());
+  // Every option off: "Generate!" is the engine's own uniform draw.
+  EXPECT_NE(WordDrawFor(NameOptions{})
+                .target<velmoro::GenerateOutcome (*)(const velmoro::TDictionary&, std::int32_t,
+                                                     std::int32_t, std::uint32_t,
+                                                     const velmoro::GenerateProgress&)>(),
+            nullptr);
+  // Quit closes the whole window through the form's "Close".
+  window->Action("quit")->trigger();
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, RecentDictionariesKeepTheLastEightAndDropMissingOnes) {
+  velmoro::TDictionary d;
+  d.AddTrigram('A', 'B', 'C', false);
+  std::vector<QString> files;
+  for (int i = 0; i < 9; ++i) {
+    files.push_back(QString::fromStdString(dir.File("d" + std::to_string(i) + ".VMDic")));
+    ASSERT_EQ(velmoro::WriteDictionaryFile(files.back().toStdString(), d),
+              velmoro::WriteOutcome::Written);
+  }
+  OpenMain();
+  for (const QString& file : files) {
+    log.OpenAnswers.push_back(file);
+    window->Action("load")->trigger();
+  }
+  QStringList recent = Settings().value("Recent/Dictionaries").toStringList();
+  ASSERT_EQ(recent.size(), 8);
+  EXPECT_EQ(recent.front(), files.back());
+  EXPECT_FALSE(recent.contains(files.front()));
+  QFile::remove(files[5]);
+  QMenu* menu = window->findChild<QMenu*>("recent");
+  emit menu->aboutToShow();
+  const QList<QAction*> entries = menu->actions();
+  ASSERT_EQ(entries.size(), 8);
+  entries[3]->trigger();  // d5, now missing
+  recent = Settings().value("Recent/Dictionaries").toStringList();
+  EXPECT_EQ(recent.size(), 7);
+  EXPECT_FALSE(recent.contains(files[5]));
+  ASSERT_EQ(log.Messages.size(), 1U);
+  EXPECT_NE(log.Messages[0].find("d5.VMDic"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, MarkersShowEachVerdictBesideItsWord) {
+  OpenMain();
+  Ui::TForm1& ui = controls();
+  const struct Case {
+    const char* Word;
+    velmoro::Availability Kind;
+  } cases[] = {{"FREELY", velmoro::Availability::Free},
+               {"TAKENLY", velmoro::Availability::Taken},
+               {"ODDLY", velmoro::Availability::Unknown},
+               {"NOT A NAME", velmoro::Availability::Invalid}};
+  for (const Case& c : cases) ui.ListBox1->addItem(c.Word);
+  window->Action("checkNames")->trigger();
+  ASSERT_TRUE(window->CheckingListedNames());
+  ASSERT_TRUE(WaitUntil([&] { return !window->CheckingListedNames(); }));
+  std::set<qint64> icons;
+  for (int row = 0; row < ui.ListBox1->count(); ++row) {
+    const Case& c = cases[row];
+    QListWidgetItem* item = ui.ListBox1->item(row);
+    const QString kind = MarkerText(c.Kind);
+    EXPECT_EQ(item->text(), c.Word);
+    EXPECT_EQ(item->icon().cacheKey(), MarkerFor(c.Kind).cacheKey()) << c.Word;
+    EXPECT_TRUE(item->toolTip().contains(kind)) << item->toolTip().toStdString();
+    EXPECT_TRUE(item->data(Qt::AccessibleDescriptionRole).toString().startsWith(kind + ":"));
+    icons.insert(item->icon().pixmap(16).toImage().cacheKey());
+  }
+  EXPECT_TRUE(ui.ListBox1->item(0)->toolTip().contains("(rdap)"));
+  // Four markers that differ, and a fifth for names still being asked.
+  std::set<QByteArray> pictures;
+  for (auto kind :
+       {std::optional<velmoro::Availability>{}, std::optional(cases[0].Kind),
+        std::optional(cases[1].Kind), std::optional(cases[2].Kind), std::optional(cases[3].Kind)}) {
+    const QImage image = MarkerFor(kind).pixmap(16).toImage();
+    pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()),
+                               static_cast<int>(image.sizeInBytes())));
+  }
+  EXPECT_EQ(pictures.size(), 5U);
+  EXPECT_EQ(ui.ProgressBar2->value(), ui.ProgressBar2->maximum());
+  ui.ListBox1->setCurrentRow(0);
+  EXPECT_EQ(ui.Edit4->text(), "FREELY.com");
+  EXPECT_TRUE(log.Messages.empty());
+}
+
+TEST_F(MainWindowTest, FindWindowFindsExportsAndHandsADomainToTheWhoIsBox) {
+  OpenMain();
+  FindWindow& find = window->Find();
+  EXPECT_EQ(&find, &window->Find());  // one at a time
+  find.builtInDictionary->setChecked(true);
+  find.count->setValue(3);
+  find.show();
+  find.Start();
+  ASSERT_TRUE(WaitUntil([&] { return !find.Running(); }));
+  const auto& verdicts = find.Verdicts();
+  ASSERT_EQ(find.table->rowCount(), static_cast<int>(verdicts.size()));
+  int free = 0;
+  for (std::size_t row = 0; row < verdicts.size(); ++row) {
+    const bool taken = LoopbackRegistries::IsTaken(verdicts[row].Domain);
+    EXPECT_EQ(verdicts[row].Kind,
+              taken ? velmoro::Availability::Taken : velmoro::Availability::Free);
+    EXPECT_EQ(find.table->item(static_cast<int>(row), 0)->text().toStdString(),
+              verdicts[row].Domain);
+    free += verdicts[row].Kind == velmoro::Availability::Free;
+  }
+  EXPECT_EQ(free, 3);
+  EXPECT_EQ(verdicts.back().Kind, velmoro::Availability::Free);  // ends at the third free one
+  EXPECT_TRUE(find.StatusLine().startsWith(
+      QStringLiteral("3 of 3 free, %1 checked, ").arg(verdicts.size())));
+
+  const QString csv = QString::fromStdString(dir.File("free.csv"));
+  const QString jsonl = QString::fromStdString(dir.File("free.jsonl"));
+  log.SaveAnswers.push_back(csv);
+  find.exportButton->click();
+  log.SaveAnswers.push_back(jsonl);
+  find.exportButton->click();
+  std::string expectedCsv = "domain,verdict,source,detail\r\n";
+  std::string expectedJsonl;
+  for (const velmoro::Verdict& verdict : find.Chosen()) {
+    expectedCsv += verdict.Domain + ",free,rdap," + verdict.Detail + "\r\n";
+    expectedJsonl += R"({"domain":")" + verdict.Domain +
+                     R"(","verdict":"free","source":"rdap","detail":")" + verdict.Detail + "\"}\n";
+  }
+  EXPECT_EQ(velmoro::testing::ReadBytes(csv.toStdString()), expectedCsv);
+  EXPECT_EQ(velmoro::testing::ReadBytes(jsonl.toStdString()), expectedJsonl);
+
+  emit find.table->cellDoubleClicked(0, 0);
+  EXPECT_EQ(controls().Edit4->text().toStdString(), verdicts[0].Domain);
+  EXPECT_TRUE(controls().SpeedButton8->isEnabled());
+  EXPECT_TRUE(log.Messages.empty());
+}
+
+TEST_F(MainWindowTest, ShortlistSurvivesARestartAndADamagedFile) {
+  const std::string path = DefaultShortlistPath();
+  OpenMain();
+  window->Star({"keepme.com", velmoro::Availability::Free, velmoro::VerdictSource::Rdap, ""});
+  window->Shortlist()->SetNote("keepme.com", "for the shop");
+  window.reset();
+
+  OpenMain();
+  auto entries = window->Shortlist()->Entries();
+  ASSERT_EQ(entries.size(), 1U);
+  EXPECT_EQ(entries[0].Domain, "keepme.com");
+  EXPECT_EQ(entries[0].Verdict, "free");
+  EXPECT_FALSE(entries[0].Checked.empty());
+  EXPECT_EQ(entries[0].Note, "for the shop");
+  window.reset();
+
+  velmoro::testing::WriteBytes(path, std::string(4096, 'x'));
+  OpenMain();
+  ASSERT_NE(window->Shortlist(), nullptr);
+  EXPECT_TRUE(window->Shortlist()->Entries().empty());
+  window->Star({"again.com", velmoro::Availability::Taken, velmoro::VerdictSource::Whois, ""});
+  ASSERT_EQ(log.Messages.size(), 1U);  // said once
+  EXPECT_NE(log.Messages[0].find("moved to"), std::string::npos);
+  const std::string aside = log.Messages[0].substr(log.Messages[0].find("moved to ") + 9);
+  EXPECT_EQ(velmoro::testing::ReadBytes(aside.substr(0, aside.find(' '))), std::string(4096, 'x'));
+  EXPECT_EQ(window->Shortlist()->Entries().size(), 1U);
+  std::filesystem::remove(aside.substr(0, aside.find(' ')));
+  std::filesystem::remove(path);
+}
+
+// Queries that hang do not hold Stop, closing the Find window or closing the main window.
+TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
+  const auto timed = [](const std::function<void()>& action) {
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::steady_clock::now() - start;
+  };
+  OpenMain();
+  window->show();
+  for (int i = 0; i < 8; ++i) controls().ListBox1->addItem(QStringLiteral("SLOW%1").arg(i));
+  window->CheckListedNames();
+  ASSERT_TRUE(window->CheckingListedNames());
+  EXPECT_LT(timed([&] { controls().SpeedButton4->click(); }), 5s);  // clearing stops it
+  EXPECT_FALSE(window->CheckingListedNames());
+
+  FindWindow& find = window->Find();
+  find.tlds->setText("slow");
+  find.builtInDictionary->setChecked(true);
+  find.show();
+  find.Start();
+  ASSERT_TRUE(find.Running());
+  EXPECT_LT(timed([&] { find.close(); }), 5s);
+  EXPECT_FALSE(find.Running());
+
+  window->CheckListedNames();
+  EXPECT_LT(timed([&] {
+              window->close();
+              window.reset();
+            }),
+            5s);
+}
+
+}  // namespace
