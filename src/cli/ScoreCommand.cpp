@@ -22,6 +22,7 @@ struct ScoreOptions {
   std::vector<std::string> Arguments;  // Dictionaries, then the names after "--"
   // For each argument as it was parsed: whether "--" came before it.
   std::vector<bool> AfterMark;
+  std::string FirstName;
 };
 
 int RunScore(const ScoreOptions& options) {
@@ -77,15 +78,15 @@ void AddScoreCommand(CLI::App& app, int& exitCode) {
                    "The start mode names are scored under (default: word, or weighted for a "
                    "Dictionary without word starts)")
       ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
-  // CLI11 hands every positional argument to one list whether or not "--" came before it, but
-  // keeps the "--" among the unparsed arguments; a validator run as each argument is parsed
-  // notes which side of it the argument stood on. Validators run again once parsing ends, for
-  // the same arguments in order, so only the first notes count.
+  // CLI11 hands every positional argument to the first list, DICT, whether or not "--" came
+  // before it, but keeps the "--" among the unparsed arguments (as long as a positional, NAME,
+  // still waits for a value). A validator run as each argument is parsed notes which side of it
+  // the argument stood on. Validators run again once parsing ends, for the same arguments in
+  // order, so only the first notes count.
   command->validate_positionals();
   command
       ->add_option("DICT", options->Arguments,
-                   "Dictionary files, loaded in order; then --, then the names to score (read "
-                   "from standard input, one a line, when none follows)")
+                   "Dictionary files, loaded in order (the built-in dictionary when none is given)")
       ->check(CLI::Validator(
           [options, command](std::string&) {
             const std::vector<std::string> unparsed = command->remaining();
@@ -94,6 +95,10 @@ void AddScoreCommand(CLI::App& app, int& exitCode) {
             return std::string();
           },
           ""));
+  // Takes no value itself: all of them go to DICT and are sorted out by the notes.
+  command->add_option("NAME", options->FirstName,
+                      "Names to score, after --; read from standard input, one a line, when none "
+                      "is given");
   command->callback([options, command, &exitCode] {
     options->Generate.StartsGiven = command->count("--starts") > 0;
     for (std::size_t i = 0; i < options->Arguments.size(); ++i) {
