@@ -142,7 +142,11 @@ void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOn
       words_.Prefetch(wordHash);
       queued[queuedCount++] = wordHash;
       if (queuedCount == kQueuedWords) {
-        for (const std::uint64_t word : queued) words_.Insert(word);
+        // A full set takes nothing more, so the lookups are skipped (uniformly random bytes
+        // fill it within a few MiB).
+        if (!words_.IsFull()) {
+          for (const std::uint64_t word : queued) words_.Insert(word);
+        }
         queuedCount = 0;
       }
     }

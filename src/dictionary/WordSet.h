@@ -28,6 +28,8 @@ class WordSet {
   bool Contains(std::uint64_t hash) const;
   bool Contains(std::string_view word) const { return Contains(HashOf(word)); }
   std::int32_t Size() const { return size_; }
+  // Full: no Insert can change the set any more.
+  bool IsFull() const { return size_ >= MaxWords; }
   // Words that found the set full, since construction or Clear.
   std::int64_t Refused() const { return refused_; }
   void Clear();
@@ -37,7 +39,7 @@ class WordSet {
 
   // Fetches the slot of hash into the cache ahead of an Insert.
   void Prefetch(std::uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(hash)]);
+    if (!slots_.empty() && !IsFull()) __builtin_prefetch(&slots_[Home(hash)]);
   }
 
  private:
