@@ -6,6 +6,9 @@
 
 #include "DefaultDictionary.h"
 #include "NameFilter.h"
+#include "NameScore.h"
+#include "NameScreen.h"
+#include "RankedCandidates.h"
 
 namespace velmoro {
 namespace {
@@ -34,6 +37,28 @@ void BM_FindFilteredNames(benchmark::State& state) {
   state.counters["candidates"] = static_cast<double>(candidates);
 }
 BENCHMARK(BM_FindFilteredNames)->Unit(benchmark::kMillisecond);
+
+// find's candidate stream: word starts, --novel --clean, domain labels without repeats, ranked in
+// batches of 20 x 8 jobs; 100,000 names handed out best first, once the dictionary is loaded.
+void BM_RankedNovelCleanNames(benchmark::State& state) {
+  const NameFilter filter{.Unique = true, .Domain = true};
+  NameScreen screen;
+  screen.RejectWords(BuiltIn().Words());
+  screen.RejectOffensive();
+  const NameScorer scorer(BuiltIn(), StartMode::Word);
+  std::int64_t candidates = 0;
+  for (auto _ : state) {
+    WordSource source(BuiltIn(), 8, 1700000000, StartMode::Word);
+    CandidateFilter candidateFilter(filter, &screen);
+    RankedCandidates ranked(source, candidateFilter, scorer, 20 * 8, CandidateLimit(100000));
+    for (int i = 0; i < 100000; ++i) {
+      if (!ranked.Next()) state.SkipWithError("too few names");
+    }
+    candidates = ranked.Candidates();
+  }
+  state.counters["candidates"] = static_cast<double>(candidates);
+}
+BENCHMARK(BM_RankedNovelCleanNames)->Unit(benchmark::kMillisecond);
 
 void BM_UniformNames(benchmark::State& state) {
   for (auto _ : state) {

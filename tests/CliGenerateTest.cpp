@@ -107,7 +107,8 @@ TEST_F(CliTest, DamagedWordStartsAreReportedAndTheEntriesLoad) {
   WriteBytes(dir.File("t.txt"), "abc");
   ASSERT_EQ(Cli("learn --output t.VMDic t.txt").Status, 0);
   std::string bytes = testing::ReadBytes(dir.File("t.VMDic"));
-  bytes.resize(bytes.size() - 2);  // cut the last start record
+  // Cut the last start record, and with it the learned words that follow the start section.
+  bytes.resize(bytes.rfind("VMWH") - 2);
   WriteBytes(dir.File("cut.VMDic"), bytes);
   const CliRun dump = Cli("dump cut.VMDic");
   EXPECT_EQ(dump.Status, 0);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -149,6 +150,24 @@ TEST_F(StartModeTest, EachModeMapsItsDrawOntoItsShares) {
     EXPECT_EQ(testing::NextWords(wordSource, 10), word) << second;
     EXPECT_EQ(testing::NextWords(uniformSource, 10), uniform) << second;
     EXPECT_EQ(testing::CollectWords(d, 10, 9, second).Words, uniform) << second;
+  }
+}
+
+TEST(LargeStartCountsTest, EveryStartIsDrawnInProportionPastTwoToThe31) {
+  // Two starts of the largest count: their sum passes 2^31, so one draw could reach only the
+  // first of them.
+  constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+  auto d = std::make_unique<TDictionary>();
+  d->MergeTrigram('A', 'B', 'C', kLargest, false);
+  d->MergeTrigram('X', 'Y', 'Z', kLargest, false);
+  d->MergeStartCount('A', 'B', 'C', kLargest, false);
+  d->MergeStartCount('X', 'Y', 'Z', kLargest, false);
+  for (const StartMode mode : {StartMode::Weighted, StartMode::Word}) {
+    WordSource source(*d, 9, 7, mode);
+    int first = 0;
+    for (int i = 0; i < 2000; ++i) first += source.Next().Text == "ABC";
+    EXPECT_GT(first, 900);
+    EXPECT_LT(first, 1100);
   }
 }
 

@@ -20,25 +20,26 @@ _velmoro_cli() {
   COMPREPLY=()
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      learn | generate | dump | whois | check | find)
+      learn | generate | dump | whois | check | find | score)
         command=${COMP_WORDS[i]}
         break
         ;;
     esac
   done
   if [[ -z $command ]]; then
-    COMPREPLY=($(compgen -W "learn generate dump whois check find -h --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "learn generate dump whois check find score -h --help --version" -- "$cur"))
     return
   fi
 
   local generate_options="--english --count --length --clock --starts --min-length --prefix
-    --suffix --contains --whole --unique --domain"
+    --suffix --contains --whole --unique --domain --novel --clean --avoid-words --avoid"
   local check_options="--tld --source --rdap-base --rdap-bootstrap --server --proxy --proxy-user
     --jobs --rate --retries --format --cache --no-cache"
   local options
   case $command in
     learn) options="-h --help --english --dict --output" ;;
-    generate) options="-h --help $generate_options" ;;
+    generate) options="-h --help $generate_options --best --scores" ;;
+    score) options="-h --help --english --starts" ;;
     dump) options="-h --help --english --starts" ;;
     whois) options="-h --help --server --proxy --proxy-user" ;;
     check) options="-h --help $check_options" ;;
@@ -51,7 +52,7 @@ _velmoro_cli() {
       _velmoro_cli_dictionaries "$cur"
       return
       ;;
-    --rdap-bootstrap | --cache)
+    --rdap-bootstrap | --cache | --avoid-words | --avoid)
       _velmoro_cli_files "$cur"
       return
       ;;
@@ -75,7 +76,7 @@ _velmoro_cli() {
       return
       ;;
     --count | --length | --clock | --min-length | --prefix | --suffix | --contains | --server | \
-      --proxy-user | --tld | --rdap-base | --jobs | --rate | --retries | --max-checks)
+      --proxy-user | --tld | --rdap-base | --jobs | --rate | --retries | --max-checks | --best)
       return
       ;;
   esac
@@ -86,7 +87,7 @@ _velmoro_cli() {
   fi
   case $command in
     learn) _velmoro_cli_files "$cur" ;;
-    generate | dump | find) _velmoro_cli_dictionaries "$cur" ;;
+    generate | dump | find | score) _velmoro_cli_dictionaries "$cur" ;;
   esac
 }
 

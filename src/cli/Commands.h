@@ -12,5 +12,6 @@ void AddDumpCommand(CLI::App& app, int& exitCode);
 void AddWhoisCommand(CLI::App& app, int& exitCode);
 void AddCheckCommand(CLI::App& app, int& exitCode);
 void AddFindCommand(CLI::App& app, int& exitCode);
+void AddScoreCommand(CLI::App& app, int& exitCode);
 
 }  // namespace velmoro::cli

@@ -14,6 +14,9 @@ void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly) {
       dictionary.MergeStartCount(e.First, e.Second, e.Third, e.StartCount, englishOnly);
     }
   }
+  for (std::size_t i = 0; i < kDefaultDictionaryWordCount; ++i) {
+    dictionary.MergeWord(kDefaultDictionaryWords[i]);
+  }
 }
 
 }  // namespace velmoro

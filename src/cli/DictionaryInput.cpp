@@ -22,6 +22,10 @@ bool LoadDictionaries(const std::vector<std::string>& paths, TDictionary& dictio
       std::cerr << "velmoro-cli: " << path
                 << ": the word-start statistics are damaged and were ignored\n";
     }
+    if (notes.WordSectionIgnored) {
+      std::cerr << "velmoro-cli: " << path
+                << ": the list of learned words is damaged and was ignored\n";
+    }
   }
   return true;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Build tool: learns a word list in normal mode and writes the entries as C++ source.
+// Build tool: learns a word list in normal mode and writes the entries and words as C++ source.
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "Dictionary.h"
 #include "Learning.h"
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
         << dictionary.StartCount(i) << "},\n";
   }
   out << "};\n\nconst std::size_t kDefaultDictionaryEntryCount = " << dictionary.Count()
+      << ";\n\nconst std::uint64_t kDefaultDictionaryWords[] = {\n";
+  const std::vector<std::uint64_t> words = dictionary.Words().Sorted();
+  for (const std::uint64_t word : words) out << "    " << word << "U,\n";
+  out << "};\n\nconst std::size_t kDefaultDictionaryWordCount = " << words.size()
       << ";\n\n}  // namespace velmoro\n";
   out.close();
   if (!out) {

@@ -47,11 +47,55 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
   command.add_flag("--unique", filter.Unique, "No word twice");
   command.add_flag("--domain", filter.Domain,
                    "Only words that are valid domain labels, printed in lower case");
+  command.add_flag("--novel", options.Novel,
+                   "No word of the Dictionary's texts (and of --avoid-words)");
+  command.add_flag("--clean", options.Clean,
+                   "No name that holds a word of the built-in list of offensive English words");
+  command.add_option("--avoid-words", options.AvoidWordsFile,
+                     "No name that is a word of FILE (one a line, any case)");
+  command.add_option("--avoid", options.AvoidFile,
+                     "No name that contains a line of FILE (any case)");
   command.add_option("DICT", options.Dictionaries, "Dictionary files, loaded in order");
+}
+
+void AddAllowOptions(CLI::App& command, GenerateOptions& options) {
+  command.add_flag_callback(
+      "--allow-words", [&options] { options.Novel = false; },
+      "Allow names that are words of the Dictionary's texts");
+  command.add_flag_callback(
+      "--allow-offensive", [&options] { options.Clean = false; },
+      "Allow names that hold a word of the offensive list");
 }
 
 void NoteClockGiven(const CLI::App& command, GenerateOptions& options) {
   options.ClockGiven = command.count("--clock") > 0;
+  options.StartsGiven = command.count("--starts") > 0;
+}
+
+bool BuildScreen(const TDictionary& dictionary, const GenerateOptions& options,
+                 NameScreen& screen) {
+  const auto readLines = [](const std::string& path) {
+    auto lines = ReadWordLines(path);
+    if (!lines) Fail(path, MessageFor(ReadOutcome::CannotOpen));
+    return lines;
+  };
+  if (options.Novel) screen.RejectWords(dictionary.Words());
+  if (!options.AvoidWordsFile.empty()) {
+    const auto words = readLines(options.AvoidWordsFile);
+    if (!words) return false;
+    for (const std::string& word : *words) screen.RejectWord(word);
+  }
+  if (options.Clean) screen.RejectOffensive();
+  if (!options.AvoidFile.empty()) {
+    const auto lines = readLines(options.AvoidFile);
+    if (!lines) return false;
+    for (const std::string& line : *lines) screen.RejectContaining(line);
+  }
+  return true;
+}
+
+StartMode ScoreMode(const GenerateOptions& options) {
+  return options.StartsGiven ? options.Starts : StartMode::Word;
 }
 
 std::unique_ptr<TDictionary> LoadDictionaryFor(const GenerateOptions& options) {

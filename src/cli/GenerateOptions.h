@@ -10,6 +10,7 @@
 
 #include "Dictionary.h"
 #include "NameFilter.h"
+#include "NameScreen.h"
 #include "WordGenerator.h"
 
 namespace velmoro::cli {
@@ -22,15 +23,31 @@ struct GenerateOptions {
   std::uint32_t Clock = 0;
   bool ClockGiven = false;
   StartMode Starts = StartMode::Uniform;
+  bool StartsGiven = false;
   NameFilter Filter;
+  // What the names must not be or contain.
+  bool Novel = false;  // no word of the Dictionary's texts or of AvoidWordsFile
+  bool Clean = false;  // nothing of the built-in offensive list
+  std::string AvoidWordsFile;
+  std::string AvoidFile;  // nothing that contains one of its lines
   std::vector<std::string> Dictionaries;
 };
 
 // Adds the generator's options to command, all but --english and --count, which each command
 // puts first.
 void AddGenerateOptions(CLI::App& command, GenerateOptions& options);
-// To be called from the command's callback, once the options are parsed.
+// Adds --allow-words and --allow-offensive, which turn off Novel and Clean, for a command where
+// they are on by default.
+void AddAllowOptions(CLI::App& command, GenerateOptions& options);
+// To be called from the command's callback, once the options are parsed: notes whether --clock
+// and --starts were given.
 void NoteClockGiven(const CLI::App& command, GenerateOptions& options);
+
+// What --novel, --clean, --avoid-words and --avoid keep out, for this Dictionary (which the screen
+// refers to); false when a file could not be read, which is reported.
+bool BuildScreen(const TDictionary& dictionary, const GenerateOptions& options, NameScreen& screen);
+// The start mode names are scored under: --starts when given, else word starts.
+StartMode ScoreMode(const GenerateOptions& options);
 
 // The Dictionary the options name (the built-in one when they name none), its refused trigrams
 // reported; nothing after a file could not be loaded, which is then reported too.

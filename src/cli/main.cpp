@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   velmoro::cli::AddWhoisCommand(app, exitCode);
   velmoro::cli::AddCheckCommand(app, exitCode);
   velmoro::cli::AddFindCommand(app, exitCode);
+  velmoro::cli::AddScoreCommand(app, exitCode);
 
   // Whatever escapes a command becomes a message and a failure status, never an abort.
   try {

@@ -124,6 +124,11 @@ void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOn
   std::uint8_t v0 = start.Before;
   std::uint8_t v1 = start.First;
   std::uint8_t v2 = start.Second;
+  std::uint64_t wordHash = start.WordHash;
+  // Ended words wait in a short queue whose slots are fetched early, as the trigram slots are.
+  constexpr std::size_t kQueuedWords = 16;
+  std::array<std::uint64_t, kQueuedWords> queued;
+  std::size_t queuedCount = 0;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     if (at + kPrefetchDistance < bytes.size()) {
       const std::size_t ahead = at + kPrefetchDistance;
@@ -131,6 +136,20 @@ void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOn
       __builtin_prefetch(&s.Index[HomeSlot(KeyOf(next))]);
     }
     const std::uint8_t v3 = values[bytes[at]];
+    if (v3 != 0) {
+      wordHash = WordSet::Step(v2 == 0 ? WordSet::kHashStart : wordHash, v3);
+    } else if (v2 != 0) {
+      words_.Prefetch(wordHash);
+      queued[queuedCount++] = wordHash;
+      if (queuedCount == kQueuedWords) {
+        // A full set takes nothing more, so the lookups are skipped (uniformly random bytes
+        // fill it within a few MiB).
+        if (!words_.IsFull()) {
+          for (const std::uint64_t word : queued) words_.Insert(word);
+        }
+        queuedCount = 0;
+      }
+    }
     if (v1 != 0 && v2 != 0 && (v3 != 0 || !englishOnly)) {
       const std::uint32_t key = (std::uint32_t{v1} << 16) | (std::uint32_t{v2} << 8) | v3;
       Storage::IndexSlot& slot = s.SlotFor(key);
@@ -151,7 +170,13 @@ void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOn
     v1 = v2;
     v2 = v3;
   }
-  start = {v0, v1, v2};
+  for (std::size_t i = 0; i < queuedCount; ++i) words_.Insert(queued[i]);
+  start = {v0, v1, v2, wordHash};
+}
+
+void TDictionary::FinishWindows(WindowStart& start) {
+  if (start.Second != 0) words_.Insert(start.WordHash);
+  start = {};
 }
 
 bool TDictionary::AddNormalised(const Trigram& trigram, std::int32_t amount, std::int32_t starts) {
@@ -204,7 +229,22 @@ std::optional<std::int32_t> TDictionary::PickNext(std::uint8_t a, std::uint8_t b
   return std::nullopt;
 }
 
+std::optional<TDictionary::Counts> TDictionary::Find(std::uint8_t a, std::uint8_t b,
+                                                     std::uint8_t c) const {
+  Storage& s = *storage_;
+  const std::uint32_t key = KeyOf({a, b, c});
+  if (a == 0 || b == 0) return std::nullopt;  // key 0 marks an empty slot
+  const Storage::IndexSlot& slot = s.SlotFor(key);
+  if (slot.Key != key) return std::nullopt;
+  return Counts{slot.Weight, s.Starts[s.SlotNumber(slot)]};
+}
+
+std::int64_t TDictionary::PairWeight(std::uint8_t a, std::uint8_t b) const {
+  return storage_->PairWeight[PairOf(a, b)];
+}
+
 void TDictionary::Clear() {
+  words_.Clear();
   storage_->Reset();
   count_ = 0;
   startEntries_ = 0;

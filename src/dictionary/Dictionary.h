@@ -8,6 +8,7 @@
 
 #include "RandomSource.h"
 #include "Trigram.h"
+#include "WordSet.h"
 
 namespace velmoro {
 
@@ -15,9 +16,10 @@ namespace velmoro {
 // number of times it was seen at the start of a word.
 //
 // Storage is fixed at construction (100,000 slots, of which at most 99,999 are used) and nothing is
-// allocated afterwards. Lookups do not scan the table: a triple is found through an
-// open-addressing index, and the entries that begin with one pair are chained in table order, so
-// no operation's cost grows with Count, and results are identical to a linear scan.
+// allocated afterwards but the set of learned words, which grows with the words it holds. Lookups
+// do not scan the table: a triple is found through an open-addressing index, and the entries that
+// begin with one pair are chained in table order, so no operation's cost grows with Count, and
+// results are identical to a linear scan.
 class TDictionary {
  public:
   static constexpr std::int32_t Slots = 100000;
@@ -46,11 +48,30 @@ class TDictionary {
     std::uint8_t Before = 0;
     std::uint8_t First = 0;
     std::uint8_t Second = 0;
+    // The hash of the word that ends at Second, while Second is not 0.
+    std::uint64_t WordHash = WordSet::kHashStart;
   };
   // AddTrigram for every window that ends in bytes, in order, continuing from start, which is
-  // then moved on to the last bytes. This is learning's hot loop, kept here so that the lookups
-  // stay inline.
+  // then moved on to the last bytes. Every word that ends in bytes is recorded in Words(). This
+  // is learning's hot loop, kept here so that the lookups stay inline.
   void AddWindows(std::span<const std::uint8_t> bytes, bool englishOnly, WindowStart& start);
+  // Ends the text: records the word that runs up to its last byte, and starts afresh.
+  void FinishWindows(WindowStart& start);
+
+  // The distinct words of the learned texts (maximal runs of bytes that may begin a trigram in
+  // the mode's filter, folded) and of the loaded word sections.
+  const WordSet& Words() const { return words_; }
+  // Adds a word's hash, as loading does; false when the set is full.
+  bool MergeWord(std::uint64_t hash) { return words_.Insert(hash); }
+
+  // The counts of the trigram (already filtered and folded), or nothing when the table lacks it.
+  struct Counts {
+    std::int32_t Weight = 0;
+    std::int32_t StartCount = 0;
+  };
+  std::optional<Counts> Find(std::uint8_t a, std::uint8_t b, std::uint8_t c) const;
+  // The sum of the weights of the entries that begin with (a, b), as PickNext draws from it.
+  std::int64_t PairWeight(std::uint8_t a, std::uint8_t b) const;
 
   // A weighted choice among the entries that begin with (a, b), or none. Takes one draw when the
   // pair's weight sum is not 0, none otherwise.
@@ -78,6 +99,7 @@ class TDictionary {
   bool AddNormalised(const Trigram& trigram, std::int32_t amount, std::int32_t starts);
 
   std::unique_ptr<Storage> storage_;
+  WordSet words_;
   std::int32_t count_ = 0;
   std::int32_t startEntries_ = 0;
   std::int64_t refusedByFullTable_ = 0;

@@ -29,6 +29,17 @@ void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
     out.push_back(static_cast<std::uint8_t>(bits >> shift));
 }
 
+void AppendUint64(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  for (int shift = 0; shift < 64; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+std::uint64_t Uint64At(const std::uint8_t* bytes) {
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
+  return bits;
+}
+
 std::int32_t Int32At(const std::uint8_t* bytes) {
   std::uint32_t bits = 0;
   for (int i = 3; i >= 0; --i) bits = (bits << 8) | bytes[i];
@@ -57,12 +68,22 @@ std::vector<std::uint8_t> Serialise(const TDictionary& dictionary) {
   }
   AppendInt32(bytes, bannerLength);
   bytes.insert(bytes.end(), DictionaryBanner.begin(), DictionaryBanner.end());
-  if (withStarts == 0) return bytes;
 
-  bytes.insert(bytes.end(), kStartSectionTag.begin(), kStartSectionTag.end());
-  AppendInt32(bytes, withStarts);
-  for (std::int32_t i = 0; i < dictionary.Count(); ++i) {
-    if (dictionary.StartCount(i) != 0) AppendRecord(bytes, dictionary, i, dictionary.StartCount(i));
+  if (withStarts != 0) {
+    bytes.insert(bytes.end(), kStartSectionTag.begin(), kStartSectionTag.end());
+    AppendInt32(bytes, withStarts);
+    for (std::int32_t i = 0; i < dictionary.Count(); ++i) {
+      if (dictionary.StartCount(i) != 0) {
+        AppendRecord(bytes, dictionary, i, dictionary.StartCount(i));
+      }
+    }
+  }
+  if (dictionary.Words().Size() != 0) {
+    const std::vector<std::uint64_t> words = dictionary.Words().Sorted();
+    bytes.insert(bytes.end(), kWordSectionTag.begin(), kWordSectionTag.end());
+    AppendInt32(bytes, static_cast<std::int32_t>(words.size()));
+    bytes.reserve(bytes.size() + 8 * words.size());
+    for (const std::uint64_t word : words) AppendUint64(bytes, word);
   }
   return bytes;
 }
@@ -80,41 +101,80 @@ bool ReadExactly(int fd, std::uint8_t* buffer, std::size_t size, std::int64_t of
   return true;
 }
 
-enum class StartSection { Absent, Merged, Malformed };
+enum class Section { Absent, Merged, Malformed };
 
-// The word-start section after the closing banner, if the file has one. It is checked whole before
-// anything is added, so a malformed section adds nothing.
-StartSection MergeStartSection(int fd, std::int64_t size, std::int64_t closingOffset,
-                               TDictionary& dictionary, bool englishOnly) {
+// A tagged section at offset: the tag, a count, then count records of recordSize bytes. Absent
+// when the file ends or holds another tag there. The records are read whole before anything is
+// merged, so a malformed section adds nothing; *end is where the section ends.
+Section ReadSection(int fd, std::int64_t size, std::int64_t offset, std::string_view tag,
+                    std::int64_t recordSize, std::int64_t maxRecords,
+                    std::vector<std::uint8_t>& records, std::int64_t* end) {
   std::array<std::uint8_t, 4> field{};
-  if (!ReadExactly(fd, field.data(), field.size(), closingOffset)) return StartSection::Absent;
+  if (offset + 4 > size || !ReadExactly(fd, field.data(), field.size(), offset) ||
+      !std::equal(tag.begin(), tag.end(), field.begin())) {
+    return Section::Absent;
+  }
+  if (!ReadExactly(fd, field.data(), field.size(), offset + 4)) return Section::Malformed;
+  const std::int64_t count = Int32At(field.data());
+  const std::int64_t recordsOffset = offset + 8;
+  if (count < 0 || count > maxRecords || recordsOffset + recordSize * count > size) {
+    return Section::Malformed;
+  }
+  records.resize(static_cast<std::size_t>(recordSize * count));
+  if (!ReadExactly(fd, records.data(), records.size(), recordsOffset)) return Section::Malformed;
+  *end = recordsOffset + recordSize * count;
+  return Section::Merged;
+}
+
+// The sections after the closing banner: word starts, then words, each optional.
+void MergeSections(int fd, std::int64_t size, std::int64_t closingOffset, TDictionary& dictionary,
+                   bool englishOnly, ReadNotes& notes) {
+  std::array<std::uint8_t, 4> field{};
+  if (!ReadExactly(fd, field.data(), field.size(), closingOffset)) return;
   const std::int64_t closingLength = Int32At(field.data());
-  const std::int64_t sectionOffset = closingOffset + 4 + closingLength;
-  if (closingLength < 0 || sectionOffset + 4 > size) return StartSection::Absent;
-  if (!ReadExactly(fd, field.data(), field.size(), sectionOffset) ||
-      !std::equal(kStartSectionTag.begin(), kStartSectionTag.end(), field.begin())) {
-    return StartSection::Absent;
+  if (closingLength < 0) return;
+  std::int64_t offset = closingOffset + 4 + closingLength;
+
+  std::vector<std::uint8_t> bytes;
+  switch (ReadSection(fd, size, offset, kStartSectionTag, kRecordSize, TDictionary::MaxEntries,
+                      bytes, &offset)) {
+    case Section::Absent:
+      break;
+    case Section::Malformed:
+      // Where the next section would begin is unknown, so the words are lost with it.
+      notes.StartSectionIgnored = true;
+      return;
+    case Section::Merged: {
+      const std::size_t records = bytes.size() / kRecordSize;
+      for (std::size_t r = 0; r < records; ++r) {
+        if (Int32At(bytes.data() + kRecordSize * r + 3) < 0) {
+          notes.StartSectionIgnored = true;
+          return;
+        }
+      }
+      for (std::size_t r = 0; r < records; ++r) {
+        const std::uint8_t* record = bytes.data() + kRecordSize * r;
+        dictionary.MergeStartCount(record[0], record[1], record[2], Int32At(record + 3),
+                                   englishOnly);
+      }
+      break;
+    }
   }
 
-  if (!ReadExactly(fd, field.data(), field.size(), sectionOffset + 4)) {
-    return StartSection::Malformed;
+  constexpr std::int64_t kHashSize = 8;
+  switch (ReadSection(fd, size, offset, kWordSectionTag, kHashSize, WordSet::MaxWords, bytes,
+                      &offset)) {
+    case Section::Absent:
+      break;
+    case Section::Malformed:
+      notes.WordSectionIgnored = true;
+      break;
+    case Section::Merged:
+      for (std::size_t at = 0; at < bytes.size(); at += kHashSize) {
+        dictionary.MergeWord(Uint64At(bytes.data() + at));
+      }
+      break;
   }
-  const std::int64_t records = Int32At(field.data());
-  const std::int64_t recordsOffset = sectionOffset + 8;
-  if (records < 0 || records > TDictionary::MaxEntries ||
-      recordsOffset + kRecordSize * records > size) {
-    return StartSection::Malformed;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kRecordSize * records));
-  if (!ReadExactly(fd, bytes.data(), bytes.size(), recordsOffset)) return StartSection::Malformed;
-  for (std::int64_t r = 0; r < records; ++r) {
-    if (Int32At(bytes.data() + kRecordSize * r + 3) < 0) return StartSection::Malformed;
-  }
-  for (std::int64_t r = 0; r < records; ++r) {
-    const std::uint8_t* record = bytes.data() + kRecordSize * r;
-    dictionary.MergeStartCount(record[0], record[1], record[2], Int32At(record + 3), englishOnly);
-  }
-  return StartSection::Merged;
 }
 
 }  // namespace
@@ -173,9 +233,10 @@ ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary,
     }
     done += records;
   }
-  const StartSection starts = MergeStartSection(
-      file.Get(), size, recordsStart + kRecordSize * entryCount, dictionary, englishOnly);
-  if (notes != nullptr) notes->StartSectionIgnored = starts == StartSection::Malformed;
+  ReadNotes noted;
+  MergeSections(file.Get(), size, recordsStart + kRecordSize * entryCount, dictionary, englishOnly,
+                noted);
+  if (notes != nullptr) *notes = noted;
   return ReadOutcome::Loaded;
 }
 

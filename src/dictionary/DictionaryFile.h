@@ -34,12 +34,20 @@ enum class ReadOutcome {
 // start count, in table order, for the entries whose start count is not 0. Files without any word
 // start end at the closing banner, as they always did.
 inline constexpr std::string_view kStartSectionTag = "VMWS";
+//
+// The words of the learned texts follow last, in a section a reader may equally stop before: the
+// tag below, a word count W, then W hashes (unsigned 64-bit little-endian, see WordSet) in
+// ascending order, so that a reader can look a word up by binary search. Files without words end
+// before it.
+inline constexpr std::string_view kWordSectionTag = "VMWH";
 
 // What a load noticed beyond its outcome.
 struct ReadNotes {
   // A word-start section was there but truncated or impossible, so it was ignored whole; the
   // entries themselves loaded.
   bool StartSectionIgnored = false;
+  // The same for the word section.
+  bool WordSectionIgnored = false;
 };
 
 //
@@ -48,8 +56,9 @@ struct ReadNotes {
 WriteOutcome WriteDictionaryFile(const std::string& path, const TDictionary& dictionary);
 
 // Merges every record into the dictionary through MergeTrigram, in file order, then adds each
-// word-start record to the entry the table then holds for it (and drops the others). A file cut
-// after its records loads like a complete one. Anything but a regular file cannot be opened, so a
+// word-start record to the entry the table then holds for it (and drops the others), and adds the
+// words of its word section to those the dictionary has. A file cut after its records loads like
+// a complete one. Anything but a regular file cannot be opened, so a
 // FIFO or a device never blocks the load.
 ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
                                ReadNotes* notes = nullptr);

@@ -73,6 +73,7 @@ LearnOutcome LearnSized(int fd, std::int64_t size, TDictionary& dictionary, bool
     dictionary.AddWindows(block, englishOnly, window);
     consumed += static_cast<std::int64_t>(block.size());
   }
+  dictionary.FinishWindows(window);
   if (consumed >= 4) reportPosition(consumed - 4);
   return LearnOutcome::Learned;
 }
@@ -87,7 +88,10 @@ LearnOutcome LearnToEnd(int fd, TDictionary& dictionary, bool englishOnly,
   for (;;) {
     const ssize_t got = ReadSome(fd, buffer.data(), buffer.size());
     if (got < 0) return LearnOutcome::ReadFailed;
-    if (got == 0) return LearnOutcome::Learned;
+    if (got == 0) {
+      dictionary.FinishWindows(window);
+      return LearnOutcome::Learned;
+    }
     dictionary.AddWindows({buffer.data(), static_cast<std::size_t>(got)}, englishOnly, window);
     consumed += got;
     reportPosition(consumed);

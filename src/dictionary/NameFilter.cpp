@@ -56,6 +56,7 @@ std::optional<std::string> CandidateFilter::Take(const GeneratedWord& candidate)
       (filter_.Domain && !IsDomainLabel(text))) {
     return std::nullopt;
   }
+  if (screen_ != nullptr && screen_->Rejects(text)) return std::nullopt;
   std::string shown = filter_.Domain ? Lower(text) : text;
   if (filter_.Unique && !taken_.insert(shown).second) return std::nullopt;
   return shown;
@@ -65,8 +66,9 @@ std::int64_t CandidateLimit(std::int64_t count) { return 1000 * count + 10000; }
 
 SearchResult FindWords(WordSource& source, const NameFilter& filter, std::int64_t count,
                        std::int64_t candidateLimit,
-                       const std::function<bool(const std::string&)>& found) {
-  CandidateFilter candidates(filter);
+                       const std::function<bool(const std::string&)>& found,
+                       const NameScreen* screen) {
+  CandidateFilter candidates(filter, screen);
   SearchResult result;
   while (result.Found < count && result.Candidates < candidateLimit) {
     ++result.Candidates;

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "NameScreen.h"
 #include "WordGenerator.h"
 
 namespace velmoro {
@@ -32,13 +33,16 @@ bool IsDomainLabel(const std::string& text);
 // filter asks for unique words.
 class CandidateFilter {
  public:
-  explicit CandidateFilter(NameFilter filter) : filter_(std::move(filter)) {}
+  // screen, when given, must outlive the filter.
+  explicit CandidateFilter(NameFilter filter, const NameScreen* screen = nullptr)
+      : filter_(std::move(filter)), screen_(screen) {}
 
   // The word as it is to be shown, or nothing when the filter rejects it.
   std::optional<std::string> Take(const GeneratedWord& candidate);
 
  private:
   NameFilter filter_;
+  const NameScreen* screen_;
   std::unordered_set<std::string> taken_;
 };
 
@@ -52,9 +56,10 @@ struct SearchResult {
 
 // Draws candidates from source until count of them passed the filter or candidateLimit were drawn;
 // each passing word goes to found as soon as it is made, and the search ends early when found
-// returns false.
+// returns false. A screen, when given, rejects what it keeps out as well.
 SearchResult FindWords(WordSource& source, const NameFilter& filter, std::int64_t count,
                        std::int64_t candidateLimit,
-                       const std::function<bool(const std::string&)>& found);
+                       const std::function<bool(const std::string&)>& found,
+                       const NameScreen* screen = nullptr);
 
 }  // namespace velmoro

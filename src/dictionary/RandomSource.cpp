@@ -26,6 +26,13 @@ std::int64_t RandomSource::RandomBelow(std::int64_t n) {
   return Draw() % n;
 }
 
+std::int64_t RandomSource::RandomBelowWide(std::int64_t n) {
+  constexpr std::int64_t kOneDraw = std::int64_t{1} << 31;
+  if (n <= kOneDraw) return RandomBelow(n);
+  const std::int64_t high = Draw();
+  return ((high << 31) | Draw()) % n;
+}
+
 std::uint32_t ClockSeconds() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());

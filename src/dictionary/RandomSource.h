@@ -19,6 +19,9 @@ class RandomSource {
   // so a negative n yields 0 .. |n| - 1. Takes 64-bit bounds so that large weight sums stay
   // defined; for every 32-bit n the result is the plain 32-bit one.
   std::int64_t RandomBelow(std::int64_t n);
+  // For bounds up to 2^62: RandomBelow(n), one draw, while n is at most 2^31; above, where one
+  // draw cannot reach every value, two draws joined into 62 bits and reduced modulo n.
+  std::int64_t RandomBelowWide(std::int64_t n);
 
   std::uint64_t State() const { return state_; }
 

@@ -73,7 +73,8 @@ WordSource::WordSource(const TDictionary& dictionary, std::int32_t maxLength,
 
 std::int32_t WordSource::DrawStart() {
   if (mode_ == StartMode::Uniform) return DrawUniformStart(dictionary_, random_);
-  const std::int64_t r = random_.RandomBelow(runningSums_.back());
+  // Sums of many large counts pass 2^31, beyond the reach of a single draw.
+  const std::int64_t r = random_.RandomBelowWide(runningSums_.back());
   const auto found = std::upper_bound(runningSums_.begin(), runningSums_.end(), r);
   return startEntries_[static_cast<std::size_t>(found - runningSums_.begin())];
 }
