@@ -63,8 +63,7 @@ int RunGenerate(const GenerateOptions& options) {
 
 void AddGenerateCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<GenerateOptions>();
-  CLI::App* command = app.add_subcommand(
-      "generate", "Generate words from Dictionary files, or from the built-in dictionary");
+  CLI::App* command = app.add_subcommand(kGenerateSummary.Name, kGenerateSummary.Description);
   command->add_flag("--english", options->EnglishOnly, "Use English symbols only when loading");
   command->add_option("--count", options->Count, "Number of words")
       ->capture_default_str()
