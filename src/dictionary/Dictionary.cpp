@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <type_traits>
+
+#include "ZeroedPages.h"
 
 namespace velmoro {
 namespace {
@@ -36,10 +39,13 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
+// Plain arrays of integers, so that zeroed memory already holds them (AllocateZeroedPages): a new
+// table writes only its pair chains' ends, and a run that uses a few thousand entries touches a
+// few thousand slots of its 5 MB.
 struct TDictionary::Storage {
-  std::array<std::uint8_t, Slots> First{};
-  std::array<std::uint8_t, Slots> Second{};
-  std::array<std::uint8_t, Slots> Third{};
+  std::array<std::uint8_t, Slots> First;
+  std::array<std::uint8_t, Slots> Second;
+  std::array<std::uint8_t, Slots> Third;
 
   // The weight lives in the index slot, so counting a known trigram touches one cache line.
   // Key 0 means empty, which no entry can have since First is never 0. Slots never move.
@@ -47,28 +53,32 @@ struct TDictionary::Storage {
     std::uint32_t Key;
     std::int32_t Weight;
   };
-  std::array<IndexSlot, kIndexSize> Index{};
+  std::array<IndexSlot, kIndexSize> Index;
   // Word starts per index slot, apart from the weights: only a minority of windows start a word,
   // so counting the others touches no further cache line.
-  std::array<std::int32_t, kIndexSize> Starts{};
+  std::array<std::int32_t, kIndexSize> Starts;
 
   // Per entry: its index slot and the next entry of the same pair, in table order.
   struct PairLink {
     std::uint32_t Slot;
     std::int32_t Next;
   };
-  std::array<PairLink, Slots> Links{};
-  std::array<std::int32_t, kPairs> PairHead{};
-  std::array<std::int32_t, kPairs> PairTail{};
+  std::array<PairLink, Slots> Links;
+  std::array<std::int32_t, kPairs> PairHead;
+  std::array<std::int32_t, kPairs> PairTail;
   // Kept in 64 bits: a pair has at most 256 entries of 32-bit weights.
-  std::array<std::int64_t, kPairs> PairWeight{};
+  std::array<std::int64_t, kPairs> PairWeight;
 
+  // The empty table from zeroed memory.
+  void EndPairChains() {
+    PairHead.fill(kNone);
+    PairTail.fill(kNone);
+  }
   void Reset() {
     Index.fill(IndexSlot{0, 0});
     Starts.fill(0);
-    PairHead.fill(kNone);
-    PairTail.fill(kNone);
     PairWeight.fill(0);
+    EndPairChains();
   }
 
   // The slot holding key, or the empty slot where it would go.
@@ -85,7 +95,16 @@ struct TDictionary::Storage {
   }
 };
 
-TDictionary::TDictionary() : storage_(std::make_unique<Storage>()) { storage_->Reset(); }
+// Zeroed memory implicitly holds the Storage of all-zero integers, the table's empty state but for
+// the ends of the pair chains.
+TDictionary::TDictionary() : storage_(static_cast<Storage*>(AllocateZeroedPages(sizeof(Storage)))) {
+  static_assert(std::is_trivial_v<Storage>, "zeroed memory must hold a Storage as it is");
+  storage_->EndPairChains();
+}
+
+void TDictionary::StorageRelease::operator()(Storage* storage) const noexcept {
+  FreeZeroedPages(storage, sizeof(Storage));
+}
 
 TDictionary::~TDictionary() = default;
 

@@ -73,11 +73,14 @@ class TDictionary {
 
  private:
   struct Storage;
+  struct StorageRelease {
+    void operator()(Storage* storage) const noexcept;
+  };
 
   // Adds amount (and starts word starts) for a trigram that has already passed NormaliseTrigram.
   bool AddNormalised(const Trigram& trigram, std::int32_t amount, std::int32_t starts);
 
-  std::unique_ptr<Storage> storage_;
+  std::unique_ptr<Storage, StorageRelease> storage_;
   std::int32_t count_ = 0;
   std::int32_t startEntries_ = 0;
   std::int64_t refusedByFullTable_ = 0;
