@@ -81,6 +81,15 @@ struct TDictionary::Storage {
     EndPairChains();
   }
 
+  // Asks for the memory that merging the filtered trigram will touch.
+  void Prefetch(const Trigram& trigram) const {
+    const std::uint32_t key = KeyOf(trigram);
+    __builtin_prefetch(&Index[HomeSlot(key)]);
+    __builtin_prefetch(&Starts[HomeSlot(key)]);
+    __builtin_prefetch(&PairTail[key >> 8]);
+    __builtin_prefetch(&PairWeight[key >> 8]);
+  }
+
   // The slot holding key, or the empty slot where it would go.
   IndexSlot& SlotFor(std::uint32_t key) {
     std::uint32_t slot = HomeSlot(key);
@@ -132,10 +141,56 @@ bool TDictionary::MergeStartCount(std::uint8_t c1, std::uint8_t c2, std::uint8_t
   return true;
 }
 
+namespace {
+
+// Memory latency bounds merging a file's entries, as it does learning's lookups.
+constexpr std::size_t kPrefetchDistance = 16;
+
+// The filter of NormaliseTrigram through the table of CharacterValuesFor, as AddWindows uses it.
+std::optional<Trigram> Filtered(const TrigramCount& entry, const CharacterValues& values,
+                                bool englishOnly) {
+  const Trigram t{values[entry.First], values[entry.Second], values[entry.Third]};
+  if (t.First == 0 || t.Second == 0 || (t.Third == 0 && englishOnly)) return std::nullopt;
+  return t;
+}
+
+}  // namespace
+
+void TDictionary::MergeTrigrams(std::span<const TrigramCount> entries, bool englishOnly) {
+  const CharacterValues& values = CharacterValuesFor(englishOnly);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kPrefetchDistance < entries.size()) {
+      if (const auto ahead = Filtered(entries[i + kPrefetchDistance], values, englishOnly)) {
+        storage_->Prefetch(*ahead);
+      }
+    }
+    if (const auto trigram = Filtered(entries[i], values, englishOnly)) {
+      AddNormalised(*trigram, entries[i].Count, 0);
+    }
+  }
+}
+
+void TDictionary::MergeStartCounts(std::span<const TrigramCount> entries, bool englishOnly) {
+  const CharacterValues& values = CharacterValuesFor(englishOnly);
+  Storage& s = *storage_;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kPrefetchDistance < entries.size()) {
+      if (const auto ahead = Filtered(entries[i + kPrefetchDistance], values, englishOnly)) {
+        s.Prefetch(*ahead);
+      }
+    }
+    const auto trigram = Filtered(entries[i], values, englishOnly);
+    if (!trigram || entries[i].Count < 0) continue;
+    const Storage::IndexSlot& slot = s.SlotFor(KeyOf(*trigram));
+    if (slot.Key != KeyOf(*trigram)) continue;
+    std::int32_t& starts = s.Starts[s.SlotNumber(slot)];
+    starts = SaturatingAdd(starts, entries[i].Count);
+  }
+}
+
 void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOnly,
                              WindowStart& start) {
   // Memory latency bounds the lookups, so the slot of a window a little ahead is fetched early.
-  constexpr std::size_t kPrefetchDistance = 16;
   constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
   const CharacterValues& values = CharacterValuesFor(englishOnly);
   Storage& s = *storage_;

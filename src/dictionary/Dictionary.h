@@ -11,6 +11,14 @@
 
 namespace velmoro {
 
+// A trigram with a count, as Dictionary files and the built-in dictionary list them.
+struct TrigramCount {
+  std::uint8_t First;
+  std::uint8_t Second;
+  std::uint8_t Third;
+  std::int32_t Count;
+};
+
 // The trigram statistics: distinct trigrams in insertion order, each with its weight and the
 // number of times it was seen at the start of a word.
 //
@@ -39,6 +47,11 @@ class TDictionary {
   // nothing changes) when the filter refuses it or the table lacks it. Never adds an entry.
   bool MergeStartCount(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
                        bool englishOnly);
+
+  // MergeTrigram, and MergeStartCount, for each entry in order: the same result, several times
+  // faster for a whole file, since the slots of the entries ahead are fetched while one is merged.
+  void MergeTrigrams(std::span<const TrigramCount> entries, bool englishOnly);
+  void MergeStartCounts(std::span<const TrigramCount> entries, bool englishOnly);
 
   // The filtered values of the three bytes before a run of text (0 where the filter refuses, and
   // before the first byte of a text). A window whose byte before is 0 starts a word.
