@@ -14,7 +14,7 @@ TEST_F(CliTest, NetworkSubcommandsAnswerThroughTheHelper) {
     const char* OwnOption;
   } cases[] = {{"whois", "--server"}, {"check", "--rdap-base"}, {"find", "--max-checks"}};
   for (const auto& c : cases) {
-    for (const std::string arguments :
+    for (const std::string& arguments :
          {std::string(c.Command) + " --help", std::string("--help ") + c.Command}) {
       const CliRun run = Cli(arguments);
       EXPECT_EQ(run.Status, 0) << arguments << ": " << run.Err;
