@@ -66,8 +66,7 @@ int RunCheck(const CheckCommandOptions& options) {
 
 void AddCheckCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<CheckCommandOptions>();
-  CLI::App* command = app.add_subcommand(
-      "check", "Say whether each NAME is free, taken or unknown as a domain (RDAP, then WHOIS)");
+  CLI::App* command = app.add_subcommand(kCheckSummary.Name, kCheckSummary.Description);
   AddCheckOptions(*command, options->Check, TldOption::One);
   command->add_option("NAME", options->Names,
                       "Names or domains to check (default: one a line from standard input)");

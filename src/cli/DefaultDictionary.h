@@ -2,23 +2,17 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 #include "Dictionary.h"
 
 namespace velmoro {
 
-struct DefaultDictionaryEntry {
-  std::uint8_t First;
-  std::uint8_t Second;
-  std::uint8_t Third;
-  std::int32_t Weight;
-  std::int32_t StartCount;
-};
-
-// Generated at build time from the word list, in table order.
-extern const DefaultDictionaryEntry kDefaultDictionaryEntries[];
+// Generated at build time from the word list, in table order: every entry with its weight, and the
+// entries that began words with their start counts.
+extern const TrigramCount kDefaultDictionaryEntries[];
 extern const std::size_t kDefaultDictionaryEntryCount;
+extern const TrigramCount kDefaultDictionaryStarts[];
+extern const std::size_t kDefaultDictionaryStartCount;
 // The hashes of the word list's words, ascending.
 extern const std::uint64_t kDefaultDictionaryWords[];
 extern const std::size_t kDefaultDictionaryWordCount;

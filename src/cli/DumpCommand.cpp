@@ -39,8 +39,7 @@ int RunDump(const DumpOptions& options) {
 
 void AddDumpCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<DumpOptions>();
-  CLI::App* command =
-      app.add_subcommand("dump", "Print every entry of a Dictionary file in table order");
+  CLI::App* command = app.add_subcommand(kDumpSummary.Name, kDumpSummary.Description);
   command->add_flag("--english", options->EnglishOnly, "Use English symbols only when loading");
   command->add_flag("--starts", options->Starts,
                     "Print the word-start records instead: First Second Third StartCount");

@@ -117,8 +117,7 @@ int RunFind(FindOptions& options) {
 void AddFindCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<FindOptions>();
   options->Generate.Starts = StartMode::Word;
-  CLI::App* command = app.add_subcommand(
-      "find", "Generate names and check them until COUNT free domains are found");
+  CLI::App* command = app.add_subcommand(kFindSummary.Name, kFindSummary.Description);
   command->add_flag("--english", options->Generate.EnglishOnly,
                     "Use English symbols only when loading");
   command->add_option("--count", options->Count, "Number of free domains to find")

@@ -118,8 +118,7 @@ int RunGenerate(GenerateCommandOptions& command) {
 
 void AddGenerateCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<GenerateCommandOptions>();
-  CLI::App* command = app.add_subcommand(
-      "generate", "Generate words from Dictionary files, or from the built-in dictionary");
+  CLI::App* command = app.add_subcommand(kGenerateSummary.Name, kGenerateSummary.Description);
   command->add_flag("--english", options->Generate.EnglishOnly,
                     "Use English symbols only when loading");
   CLI::Option* count = command->add_option("--count", options->Generate.Count, "Number of words")

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <string>
 
 #include "DefaultDictionary.h"
 #include "DictionaryInput.h"
@@ -21,21 +22,24 @@ constexpr std::int32_t kLongestLength = 65536;
 }  // namespace
 
 void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
+  // Words start with three characters whatever the length, so a length below that is allowed and
+  // only the upper bound is worth showing.
   command.add_option("--length", options.Length, "Maximal word length")
-      ->capture_default_str()
-      ->check(CLI::Range(std::numeric_limits<std::int32_t>::min(), kLongestLength));
+      ->check(CLI::Range(std::numeric_limits<std::int32_t>::min(), kLongestLength))
+      ->option_text("INT at most " + std::to_string(kLongestLength) +
+                    " (default: " + std::to_string(options.Length) + ")");
   command.add_option("--clock", options.Clock, "Seed: whole seconds since 1970 (default: now)");
   const std::map<std::string, StartMode> modes{{"uniform", StartMode::Uniform},
                                                {"weighted", StartMode::Weighted},
                                                {"word", StartMode::Word}};
+  const auto defaultMode = std::find_if(
+      modes.begin(), modes.end(), [&](const auto& mode) { return mode.second == options.Starts; });
   command
       .add_option("--starts", options.Starts,
                   "How a word's first three characters are drawn: uniform (every start alike), "
                   "weighted (by weight) or word (where words of the texts start)")
       ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case))
-      ->default_str(std::find_if(modes.begin(), modes.end(), [&](const auto& mode) {
-                      return mode.second == options.Starts;
-                    })->first);
+      ->option_text("uniform|weighted|word (default: " + defaultMode->first + ")");
   NameFilter& filter = options.Filter;
   command.add_option("--min-length", filter.MinLength, "Only words of at least N characters")
       ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));

@@ -87,8 +87,7 @@ int RunLearn(const LearnOptions& options) {
 
 void AddLearnCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<LearnOptions>();
-  CLI::App* command = app.add_subcommand(
-      "learn", "Learn the trigrams of text files and write them as a Dictionary file");
+  CLI::App* command = app.add_subcommand(kLearnSummary.Name, kLearnSummary.Description);
   command->add_flag("--english", options->EnglishOnly, "Use English symbols only");
   command->add_option("--dict", options->Input, "Dictionary file to start from");
   command->add_option("--output", options->Output, "Dictionary file to write")

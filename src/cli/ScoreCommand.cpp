@@ -64,10 +64,7 @@ int RunScore(const ScoreOptions& options) {
 
 void AddScoreCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<ScoreOptions>();
-  CLI::App* command = app.add_subcommand(
-      "score",
-      "Score names by how natural they are under a Dictionary (the built-in one when none is "
-      "given): NAME, score, percentile");
+  CLI::App* command = app.add_subcommand(kScoreSummary.Name, kScoreSummary.Description);
   command->add_flag("--english", options->Generate.EnglishOnly,
                     "Use English symbols only when loading");
   const std::map<std::string, StartMode> modes{{"uniform", StartMode::Uniform},

@@ -62,12 +62,16 @@ std::optional<SocksInfo> ParseProxy(const std::string& url) {
   return std::nullopt;
 }
 
+SocksInfo WithLogin(SocksInfo proxy, const std::string& user) {
+  proxy.UserID = user;
+  if (const char* password = std::getenv("VELMORO_PROXY_PASSWORD")) proxy.Password = password;
+  return proxy;
+}
+
 std::optional<SocksInfo> ProxyWithLogin(const std::string& url, const std::string& user) {
   auto socks = ParseProxy(url);
   if (!socks) return std::nullopt;
-  socks->UserID = user;
-  if (const char* password = std::getenv("VELMORO_PROXY_PASSWORD")) socks->Password = password;
-  return socks;
+  return WithLogin(*socks, user);
 }
 
 }  // namespace velmoro::cli

@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "Failure.h"
+#include "ProxyOption.h"
 #include "ServerAddress.h"
 #include "TerminalText.h"
 #include "WhoisClient.h"
@@ -19,8 +20,7 @@ namespace {
 
 struct WhoisOptions {
   std::string Server;
-  std::string Proxy;
-  std::string ProxyUser;
+  ProxyOption Proxy;
   std::string Domain;
 };
 
@@ -28,7 +28,7 @@ int RunWhois(const WhoisOptions& options) {
   HostAndPort server{std::string(kDefaultWhoisServer), kDefaultWhoisPort};
   if (!options.Server.empty()) server = *SplitHostAndPort(options.Server, kDefaultWhoisPort);
   WhoisClient client(server.Host, static_cast<std::uint16_t>(server.Port));
-  if (!options.Proxy.empty()) client.SocksInfo = *ProxyWithLogin(options.Proxy, options.ProxyUser);
+  if (const auto proxy = options.Proxy.WithLogin()) client.SocksInfo = *proxy;
   try {
     std::string answer = client.WhoIsQuery(options.Domain);
     if (IsTerminal(stdout)) answer = EscapeForTerminal(answer, TerminalText::Answer);
@@ -44,8 +44,7 @@ int RunWhois(const WhoisOptions& options) {
 
 void AddWhoisCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<WhoisOptions>();
-  CLI::App* command =
-      app.add_subcommand("whois", "Ask the WHOIS server about DOMAIN and print its whole answer");
+  CLI::App* command = app.add_subcommand(kWhoisSummary.Name, kWhoisSummary.Description);
   command
       ->add_option("--server", options->Server,
                    "WHOIS server as HOST[:PORT] (default: " + std::string(kDefaultWhoisServer) +
@@ -53,14 +52,8 @@ void AddWhoisCommand(CLI::App& app, int& exitCode) {
       ->check([](const std::string& text) {
         return SplitHostAndPort(text, kDefaultWhoisPort) ? std::string() : "expected HOST[:PORT]";
       });
-  command
-      ->add_option("--proxy", options->Proxy,
-                   "SOCKS proxy as socks4://HOST:PORT, socks4a://HOST:PORT or socks5://HOST:PORT")
-      ->check([](const std::string& text) {
-        return ParseProxy(text) ? std::string() : "expected socks4://, socks4a:// or socks5://";
-      });
-  command->add_option("--proxy-user", options->ProxyUser,
-                      "User for the proxy (SOCKS 5 password: VELMORO_PROXY_PASSWORD)");
+  AddProxyOptions(*command, options->Proxy,
+                  "SOCKS proxy as socks4://HOST:PORT, socks4a://HOST:PORT or socks5://HOST:PORT");
   command->add_option("DOMAIN", options->Domain, "Domain name, sent exactly as given")
       ->required()
       ->check([](const std::string& domain) {

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <type_traits>
+
+#include "ZeroedPages.h"
 
 namespace velmoro {
 namespace {
@@ -36,10 +39,13 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
+// Plain arrays of integers, so that zeroed memory already holds them (AllocateZeroedPages): a new
+// table writes only its pair chains' ends, and a run that uses a few thousand entries touches a
+// few thousand slots of its 5 MB.
 struct TDictionary::Storage {
-  std::array<std::uint8_t, Slots> First{};
-  std::array<std::uint8_t, Slots> Second{};
-  std::array<std::uint8_t, Slots> Third{};
+  std::array<std::uint8_t, Slots> First;
+  std::array<std::uint8_t, Slots> Second;
+  std::array<std::uint8_t, Slots> Third;
 
   // The weight lives in the index slot, so counting a known trigram touches one cache line.
   // Key 0 means empty, which no entry can have since First is never 0. Slots never move.
@@ -47,28 +53,41 @@ struct TDictionary::Storage {
     std::uint32_t Key;
     std::int32_t Weight;
   };
-  std::array<IndexSlot, kIndexSize> Index{};
+  std::array<IndexSlot, kIndexSize> Index;
   // Word starts per index slot, apart from the weights: only a minority of windows start a word,
   // so counting the others touches no further cache line.
-  std::array<std::int32_t, kIndexSize> Starts{};
+  std::array<std::int32_t, kIndexSize> Starts;
 
   // Per entry: its index slot and the next entry of the same pair, in table order.
   struct PairLink {
     std::uint32_t Slot;
     std::int32_t Next;
   };
-  std::array<PairLink, Slots> Links{};
-  std::array<std::int32_t, kPairs> PairHead{};
-  std::array<std::int32_t, kPairs> PairTail{};
+  std::array<PairLink, Slots> Links;
+  std::array<std::int32_t, kPairs> PairHead;
+  std::array<std::int32_t, kPairs> PairTail;
   // Kept in 64 bits: a pair has at most 256 entries of 32-bit weights.
-  std::array<std::int64_t, kPairs> PairWeight{};
+  std::array<std::int64_t, kPairs> PairWeight;
 
+  // The empty table from zeroed memory.
+  void EndPairChains() {
+    PairHead.fill(kNone);
+    PairTail.fill(kNone);
+  }
   void Reset() {
     Index.fill(IndexSlot{0, 0});
     Starts.fill(0);
-    PairHead.fill(kNone);
-    PairTail.fill(kNone);
     PairWeight.fill(0);
+    EndPairChains();
+  }
+
+  // Asks for the memory that merging the filtered trigram will touch.
+  void Prefetch(const Trigram& trigram) const {
+    const std::uint32_t key = KeyOf(trigram);
+    __builtin_prefetch(&Index[HomeSlot(key)]);
+    __builtin_prefetch(&Starts[HomeSlot(key)]);
+    __builtin_prefetch(&PairTail[key >> 8]);
+    __builtin_prefetch(&PairWeight[key >> 8]);
   }
 
   // The slot holding key, or the empty slot where it would go.
@@ -85,7 +104,16 @@ struct TDictionary::Storage {
   }
 };
 
-TDictionary::TDictionary() : storage_(std::make_unique<Storage>()) { storage_->Reset(); }
+// Zeroed memory implicitly holds the Storage of all-zero integers, the table's empty state but for
+// the ends of the pair chains.
+TDictionary::TDictionary() : storage_(static_cast<Storage*>(AllocateZeroedPages(sizeof(Storage)))) {
+  static_assert(std::is_trivial_v<Storage>, "zeroed memory must hold a Storage as it is");
+  storage_->EndPairChains();
+}
+
+void TDictionary::StorageRelease::operator()(Storage* storage) const noexcept {
+  FreeZeroedPages(storage, sizeof(Storage));
+}
 
 TDictionary::~TDictionary() = default;
 
@@ -113,10 +141,56 @@ bool TDictionary::MergeStartCount(std::uint8_t c1, std::uint8_t c2, std::uint8_t
   return true;
 }
 
+namespace {
+
+// Memory latency bounds merging a file's entries, as it does learning's lookups.
+constexpr std::size_t kPrefetchDistance = 16;
+
+// The filter of NormaliseTrigram through the table of CharacterValuesFor, as AddWindows uses it.
+std::optional<Trigram> Filtered(const TrigramCount& entry, const CharacterValues& values,
+                                bool englishOnly) {
+  const Trigram t{values[entry.First], values[entry.Second], values[entry.Third]};
+  if (t.First == 0 || t.Second == 0 || (t.Third == 0 && englishOnly)) return std::nullopt;
+  return t;
+}
+
+}  // namespace
+
+void TDictionary::MergeTrigrams(std::span<const TrigramCount> entries, bool englishOnly) {
+  const CharacterValues& values = CharacterValuesFor(englishOnly);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kPrefetchDistance < entries.size()) {
+      if (const auto ahead = Filtered(entries[i + kPrefetchDistance], values, englishOnly)) {
+        storage_->Prefetch(*ahead);
+      }
+    }
+    if (const auto trigram = Filtered(entries[i], values, englishOnly)) {
+      AddNormalised(*trigram, entries[i].Count, 0);
+    }
+  }
+}
+
+void TDictionary::MergeStartCounts(std::span<const TrigramCount> entries, bool englishOnly) {
+  const CharacterValues& values = CharacterValuesFor(englishOnly);
+  Storage& s = *storage_;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kPrefetchDistance < entries.size()) {
+      if (const auto ahead = Filtered(entries[i + kPrefetchDistance], values, englishOnly)) {
+        s.Prefetch(*ahead);
+      }
+    }
+    const auto trigram = Filtered(entries[i], values, englishOnly);
+    if (!trigram || entries[i].Count < 0) continue;
+    const Storage::IndexSlot& slot = s.SlotFor(KeyOf(*trigram));
+    if (slot.Key != KeyOf(*trigram)) continue;
+    std::int32_t& starts = s.Starts[s.SlotNumber(slot)];
+    starts = SaturatingAdd(starts, entries[i].Count);
+  }
+}
+
 void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOnly,
                              WindowStart& start) {
   // Memory latency bounds the lookups, so the slot of a window a little ahead is fetched early.
-  constexpr std::size_t kPrefetchDistance = 16;
   constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
   const CharacterValues& values = CharacterValuesFor(englishOnly);
   Storage& s = *storage_;

@@ -12,6 +12,14 @@
 
 namespace velmoro {
 
+// A trigram with a count, as Dictionary files and the built-in dictionary list them.
+struct TrigramCount {
+  std::uint8_t First;
+  std::uint8_t Second;
+  std::uint8_t Third;
+  std::int32_t Count;
+};
+
 // The trigram statistics: distinct trigrams in insertion order, each with its weight and the
 // number of times it was seen at the start of a word.
 //
@@ -41,6 +49,11 @@ class TDictionary {
   // nothing changes) when the filter refuses it or the table lacks it. Never adds an entry.
   bool MergeStartCount(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
                        bool englishOnly);
+
+  // MergeTrigram, and MergeStartCount, for each entry in order: the same result, several times
+  // faster for a whole file, since the slots of the entries ahead are fetched while one is merged.
+  void MergeTrigrams(std::span<const TrigramCount> entries, bool englishOnly);
+  void MergeStartCounts(std::span<const TrigramCount> entries, bool englishOnly);
 
   // The filtered values of the three bytes before a run of text (0 where the filter refuses, and
   // before the first byte of a text). A window whose byte before is 0 starts a word.
@@ -94,11 +107,14 @@ class TDictionary {
 
  private:
   struct Storage;
+  struct StorageRelease {
+    void operator()(Storage* storage) const noexcept;
+  };
 
   // Adds amount (and starts word starts) for a trigram that has already passed NormaliseTrigram.
   bool AddNormalised(const Trigram& trigram, std::int32_t amount, std::int32_t starts);
 
-  std::unique_ptr<Storage> storage_;
+  std::unique_ptr<Storage, StorageRelease> storage_;
   WordSet words_;
   std::int32_t count_ = 0;
   std::int32_t startEntries_ = 0;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -21,7 +22,9 @@ static_assert(std::string_view("\n\rVelmoro 1.0 Dictionary, Velmoro team\n\r").s
 namespace {
 
 constexpr std::int64_t kRecordSize = 7;
-constexpr std::int64_t kRecordsPerBlock = 8192;
+// Small blocks keep the buffers within a few pages: on a short run a page fault costs more than
+// the extra reads from the page cache.
+constexpr std::int64_t kRecordsPerBlock = 512;
 
 void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
@@ -101,6 +104,28 @@ bool ReadExactly(int fd, std::uint8_t* buffer, std::size_t size, std::int64_t of
   return true;
 }
 
+// Hands the entries of count records at offset to use, a block at a time, until use says false;
+// false when a read fails or use stopped.
+template <typename Use>
+bool ForEachBlock(int fd, std::int64_t offset, std::int64_t count, Use use) {
+  std::array<std::uint8_t, kRecordSize * kRecordsPerBlock> bytes;
+  std::array<TrigramCount, kRecordsPerBlock> entries;
+  for (std::int64_t done = 0; done < count;) {
+    const std::int64_t records = std::min(count - done, kRecordsPerBlock);
+    if (!ReadExactly(fd, bytes.data(), static_cast<std::size_t>(kRecordSize * records),
+                     offset + kRecordSize * done)) {
+      return false;
+    }
+    for (std::int64_t r = 0; r < records; ++r) {
+      const std::uint8_t* record = bytes.data() + kRecordSize * r;
+      entries[r] = {record[0], record[1], record[2], Int32At(record + 3)};
+    }
+    if (!use(std::span<const TrigramCount>(entries.data(), records))) return false;
+    done += records;
+  }
+  return true;
+}
+
 enum class Section { Absent, Merged, Malformed };
 
 // A tagged section at offset: the tag, a count, then count records of recordSize bytes. Absent
@@ -152,11 +177,12 @@ void MergeSections(int fd, std::int64_t size, std::int64_t closingOffset, TDicti
           return;
         }
       }
+      std::vector<TrigramCount> starts(records);
       for (std::size_t r = 0; r < records; ++r) {
         const std::uint8_t* record = bytes.data() + kRecordSize * r;
-        dictionary.MergeStartCount(record[0], record[1], record[2], Int32At(record + 3),
-                                   englishOnly);
+        starts[r] = {record[0], record[1], record[2], Int32At(record + 3)};
       }
+      dictionary.MergeStartCounts(starts, englishOnly);
       break;
     }
   }
@@ -218,21 +244,12 @@ ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary,
     return ReadOutcome::Malformed;
   }
 
-  std::vector<std::uint8_t> block(
-      static_cast<std::size_t>(kRecordSize * std::min(entryCount, kRecordsPerBlock)));
-  for (std::int64_t done = 0; done < entryCount;) {
-    const std::int64_t records = std::min(entryCount - done, kRecordsPerBlock);
-    // Only a file changed or failing while it is read can stop here, after validation.
-    if (!ReadExactly(file.Get(), block.data(), static_cast<std::size_t>(kRecordSize * records),
-                     recordsStart + kRecordSize * done)) {
-      return ReadOutcome::Malformed;
-    }
-    for (std::int64_t r = 0; r < records; ++r) {
-      const std::uint8_t* record = block.data() + kRecordSize * r;
-      dictionary.MergeTrigram(record[0], record[1], record[2], Int32At(record + 3), englishOnly);
-    }
-    done += records;
-  }
+  // Only a file changed or failing while it is read can stop here, after validation.
+  const bool read = ForEachBlock(file.Get(), recordsStart, entryCount, [&](auto entries) {
+    dictionary.MergeTrigrams(entries, englishOnly);
+    return true;
+  });
+  if (!read) return ReadOutcome::Malformed;
   ReadNotes noted;
   MergeSections(file.Get(), size, recordsStart + kRecordSize * entryCount, dictionary, englishOnly,
                 noted);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <deque>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "UserInteraction.h"
@@ -37,9 +39,12 @@ class FakeInteraction : public UserInteraction {
   void OpenWebPage(const QUrl& address) override { log_.WebPages.push_back(address); }
 
  private:
+  // Moves the QString itself rather than copying the optional: GCC 12 at -O3 takes a copied
+  // optional<QString> for maybe uninitialised.
   static std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
     if (answers.empty()) return std::nullopt;
-    auto answer = answers.front();
+    std::optional<QString> answer;
+    if (answers.front()) answer.emplace(std::move(*answers.front()));
     answers.pop_front();
     return answer;
   }

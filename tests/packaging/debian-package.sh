@@ -36,7 +36,7 @@ changelog_version=$(zcat "$root/usr/share/doc/velmoro/changelog.gz" | dpkg-parse
 
 # Every shared library the binaries need comes from a package that Depends names.
 depends=$(dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ :(].*//')
-for library in $(readelf -d "$root"/usr/bin/* | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
+for library in $(readelf -d "$root"/usr/bin/* "$root"/usr/libexec/velmoro/* | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
   package=$(dpkg-query -S "*/$library" 2>/dev/null | head -1 | cut -d: -f1)
   [ -n "$package" ] || { fault "no installed package has $library"; continue; }
   grep -qx "$package" <<<"$depends" || fault "Depends lacks $package (for $library)"
@@ -49,8 +49,10 @@ answer=$("$root/usr/bin/velmoro-cli" --version)
 [ "$answer" = "velmoro-cli $version" ] || fault "the unpacked velmoro-cli --version said '$answer'"
 words=$("$root/usr/bin/velmoro-cli" generate --count 3 --clock 1 | wc -l)
 [ "$words" = 3 ] || fault "the unpacked velmoro-cli generated $words words, not 3"
+grep -q -- --rdap-base <<<"$("$root/usr/bin/velmoro-cli" check --help)" ||
+  fault "the unpacked velmoro-cli check --help does not reach velmoro-cli-net"
 
-for binary in "$root"/usr/bin/*; do
+for binary in "$root"/usr/bin/* "$root"/usr/libexec/velmoro/*; do
   file -b "$binary" | grep -q ', stripped' || fault "$binary is not stripped"
   if readelf -d "$binary" | grep -E 'R(UN)?PATH'; then fault "$binary has a library search path"; fi
 done

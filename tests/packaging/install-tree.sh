@@ -26,6 +26,9 @@ answer=$("$root/usr/bin/velmoro-cli" --version)
 [ "$answer" = "velmoro-cli $version" ] || fault "velmoro-cli --version said '$answer'"
 words=$("$root/usr/bin/velmoro-cli" generate --count 3 --clock 1 | wc -l)
 [ "$words" = 3 ] || fault "the installed velmoro-cli generated $words words, not 3"
+# whois, check and find run in the helper, found from the installed velmoro-cli.
+grep -q -- --rdap-base <<<"$("$root/usr/bin/velmoro-cli" check --help)" ||
+  fault "the installed velmoro-cli check --help does not reach velmoro-cli-net"
 
 desktop=$root/usr/share/applications/$app_id.desktop
 report=$(desktop-file-validate "$desktop" 2>&1) || fault "desktop-file-validate failed"

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <utility>
+
+#include "Commands.h"
+
+namespace velmoro::cli {
+
+void AddCommandRunElsewhere(CLI::App& app, const CommandSummary& summary, int& exitCode,
+                            std::function<int()> run) {
+  CLI::App* command = app.add_subcommand(summary.Name, summary.Description);
+  command->prefix_command();
+  command->set_help_flag();
+  command->callback([run = std::move(run), &exitCode] { exitCode = run(); });
+}
+
+int RunCommandLine(int argc, char** argv,
+                   const std::function<void(CLI::App& app, int& exitCode)>& addCommands) {
+  CLI::App app{"Velmoro invents pronounceable names from the trigrams of sample texts.",
+               "velmoro-cli"};
+  app.set_version_flag("--version", "velmoro-cli " VELMORO_VERSION);
+  app.require_subcommand(1);
+  app.failure_message(CLI::FailureMessage::help);
+
+  int exitCode = EXIT_SUCCESS;
+  addCommands(app, exitCode);
+
+  // Whatever escapes a command becomes a message and a failure status, never an abort.
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == EXIT_SUCCESS ? EXIT_SUCCESS : 2;  // --help and --version end here too
+  } catch (const std::exception& error) {
+    std::cerr << "velmoro-cli: " << error.what() << '\n';
+    return EXIT_FAILURE;
+  } catch (...) {
+    std::cerr << "velmoro-cli: unexpected failure\n";
+    return EXIT_FAILURE;
+  }
+  return exitCode;
+}
+
+}  // namespace velmoro::cli

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#include "ProxyOption.h"
+
+#include "ServerAddress.h"
+
+namespace velmoro::cli {
+
+std::optional<SocksInfo> ProxyOption::WithLogin() const {
+  if (!Proxy) return std::nullopt;
+  return velmoro::cli::WithLogin(*Proxy, User);
+}
+
+void AddProxyOptions(CLI::App& command, ProxyOption& option, const std::string& description) {
+  command
+      .add_option_function<std::string>(
+          "--proxy", [&option](const std::string& url) { option.Proxy = ParseProxy(url); },
+          description)
+      ->check([](const std::string& url) {
+        return ParseProxy(url) ? std::string() : "expected socks4://, socks4a:// or socks5://";
+      });
+  command.add_option("--proxy-user", option.User,
+                     "User for the proxy (SOCKS 5 password: VELMORO_PROXY_PASSWORD)");
+}
+
+}  // namespace velmoro::cli
