@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "RdapVerdict.h"
@@ -29,8 +30,9 @@ class HttpSession {
   HttpSession(const HttpSession&) = delete;
   HttpSession& operator=(const HttpSession&) = delete;
 
-  // Never throws for a failed exchange: the reply's Failure says what went wrong.
-  HttpReply Get(const std::string& url);
+  // Never throws for a failed exchange: the reply's Failure says what went wrong. A stop request
+  // aborts the transfer at once (its reply then says "Stopped.").
+  HttpReply Get(const std::string& url, std::stop_token stop = {});
 
  private:
   struct Handle;

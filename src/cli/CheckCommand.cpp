@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "CheckOptions.h"
 #include "Commands.h"
 #include "Failure.h"
+#include "RunInterrupts.h"
 
 namespace velmoro::cli {
 namespace {
@@ -20,7 +23,7 @@ struct CheckCommandOptions {
 
 // The names of the arguments or, without any, the lines of standard input; blank lines are
 // skipped.
-NameSource NamesToCheck(const std::vector<std::string>& names) {
+NameSource NamesGiven(const std::vector<std::string>& names) {
   if (!names.empty()) {
     return [&names, next = std::size_t{0}]() mutable -> std::optional<std::string> {
       if (next == names.size()) return std::nullopt;
@@ -37,20 +40,44 @@ NameSource NamesToCheck(const std::vector<std::string>& names) {
   };
 }
 
+// With several TLDs, each name without a dot once on each of them; a domain stays as it is.
+NameSource OnEachTld(NameSource names, std::vector<std::string> tlds) {
+  if (tlds.size() == 1) return names;
+  return [names = std::move(names), tlds = std::move(tlds), name = std::string(),
+          next = tlds.size()]() mutable -> std::optional<std::string> {
+    if (next == tlds.size()) {
+      const std::optional<std::string> given = names();
+      if (!given) return std::nullopt;
+      if (given->find('.') != std::string::npos) return given;
+      name = *given;
+      next = 0;
+    }
+    return name + '.' + tlds[next++];
+  };
+}
+
 int RunCheck(const CheckCommandOptions& options) {
   std::unique_ptr<VerdictCache> cache;
   auto run = PrepareCheckRun(options.Check, cache);
   if (!run) return EXIT_FAILURE;
+  const std::vector<std::string> tlds = *SplitTlds(options.Check.Tld);
 
+  std::stop_source stop;
+  run->Stop = stop.get_token();
+  std::mutex output;
+  const RunInterrupts interrupts(stop, output);
   VerdictWriter writer(options.Check.Format, stdout);
   ProgressLine progress;
   const std::optional<std::int64_t> total =
-      options.Names.empty() ? std::nullopt : std::optional<std::int64_t>(std::ssize(options.Names));
+      options.Names.empty()
+          ? std::nullopt
+          : std::optional<std::int64_t>(std::ssize(options.Names) * std::ssize(tlds));
   std::int64_t done = 0;
   std::int64_t free = 0;
   CheckAvailability(
-      *run, NamesToCheck(options.Names),
+      *run, OnEachTld(NamesGiven(options.Names), tlds),
       [&](const Verdict& verdict) {
+        const std::lock_guard<std::mutex> line(output);
         progress.MakeWayForOutput();
         writer.Write(verdict);
         ++done;
@@ -63,6 +90,7 @@ int RunCheck(const CheckCommandOptions& options) {
         ReportNotice(notice);
       });
   progress.Clear();
+  if (interrupts.Signal() != 0) return interrupts.ExitStatus();
   if (!writer.Good()) return Fail("stdout", "Error write file!");
   return EXIT_SUCCESS;
 }
@@ -73,7 +101,7 @@ void AddCheckCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<CheckCommandOptions>();
   CLI::App* command = app.add_subcommand(
       "check", "Say whether each NAME is free, taken or unknown as a domain (RDAP, then WHOIS)");
-  AddCheckOptions(*command, options->Check, TldOption::One);
+  AddCheckOptions(*command, options->Check, TldOption::NamesWithoutDot);
   command->add_option("NAME", options->Names,
                       "Names or domains to check (default: one a line from standard input)");
   command->callback([options, &exitCode] { exitCode = RunCheck(*options); });

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 
 #include "Resolver.h"
@@ -31,7 +32,8 @@ class WhoisClient {
 
   // Sends domain and CR LF exactly and returns every byte of the answer until the server closes.
   // Failures throw WhoisError with the person's text; the connection is closed on every path.
-  std::string WhoIsQuery(const std::string& domain) const;
+  // A stop request ends the query within moments with StoppedError.
+  std::string WhoIsQuery(const std::string& domain, std::stop_token stop = {}) const;
 
   velmoro::SocksInfo SocksInfo;
 

@@ -48,6 +48,14 @@ struct Registry {
   std::mutex Lock;
   std::map<std::string, int> RdapAsked;
 
+  // Both servers know the known-taken names of com and net.
+  Registry() {
+    for (const std::string known : {"example.com", "example.net"}) {
+      RdapAnswers[known] = {Record(known)};
+      WhoisAnswers[known] = "Domain Name: " + known + "\r\n";
+    }
+  }
+
   HttpAnswer AnswerRdap(const HttpRequest& request) {
     const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
     const std::lock_guard<std::mutex> guard(Lock);
@@ -221,8 +229,8 @@ TEST_F(CheckerTest, VerdictsComeInTheOrderOfTheNames) {
                                       "fifth.net", "-bad-", "seventh.com"}));
   EXPECT_EQ(verdicts[2].Kind, Availability::Invalid);
   EXPECT_EQ(verdicts[2].Source, VerdictSource::None);
-  // Invalid names are never asked about.
-  EXPECT_EQ(rdap_.Requests().size(), 5u);
+  // Invalid names are never asked about; each source is confirmed once for com and net.
+  EXPECT_EQ(rdap_.Requests().size(), 5u + 2u);
 }
 
 TEST_F(CheckerTest, JobsBoundTheQueriesAtOnce) {
@@ -261,7 +269,7 @@ TEST_F(CheckerTest, RateSpacesQueriesEvenlyRetriesIncluded) {
   ASSERT_EQ(rdapTimes.size(), 16u);
   std::vector<std::chrono::steady_clock::time_point> whoisTimes;
   for (const auto& query : whois_.Queries()) whoisTimes.push_back(query.Arrived);
-  ASSERT_EQ(whoisTimes.size(), 10u);
+  ASSERT_EQ(whoisTimes.size(), 10u + 1u);  // and the confirmation of the WHOIS server for com
   for (const auto& times : {rdapTimes, whoisTimes}) {
     for (const double gap : GapsInMilliseconds(times)) {
       EXPECT_GE(gap, 35.0);  // 50 ms apart, less what connecting may shift one query
