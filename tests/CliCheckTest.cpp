@@ -93,7 +93,10 @@ TEST_F(CliCheckTest, RunsThatCannotStartAndUsageErrorsHaveTheirStatus) {
       {"--jobs 0", 2, "--jobs"},
       {"--source dns", 2, "--source"},
       {"--tld 'c m'", 2, "--tld"},
-      {"--tld com,net", 2, "--tld"},
+      {"--tld com,", 2, "--tld"},
+      {"--rdap-base http://192.0.2.1/", 1, "http:// only on a loopback address"},
+      {"--rdap-bootstrap http://192.0.2.1/dns.json", 1, "http:// only on a loopback address"},
+      {"--known-taken nic", 2, "--known-taken"},
       {"--retries -1", 2, "--retries"},
   };
   for (const StatusCase& c : cases) {

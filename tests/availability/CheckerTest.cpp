@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AvailabilityChecker.h"
+#include "FakeCheckClock.h"
 #include "ScriptedHttpServer.h"
 #include "TempDir.h"
 #include "WhoisTestServer.h"
@@ -85,6 +86,8 @@ class CheckerTest : public ::testing::Test {
     run_.Settings.Retries = 2;
     run_.Settings.Http.Query = 500ms;
     run_.Rate = 0;
+    // Pauses and slowed-down servers cost no real time; tests of real pacing take it out.
+    run_.Clock = &clock_;
   }
 
   std::vector<Verdict> Check(const std::vector<std::string>& names) {
@@ -105,6 +108,7 @@ class CheckerTest : public ::testing::Test {
   }
 
   Registry registry_;
+  velmoro::testing::FakeCheckClock clock_;
   ScriptedHttpServer rdap_;
   WhoisTestServer whois_;
   CheckRun run_;
@@ -255,9 +259,9 @@ std::vector<double> GapsInMilliseconds(std::vector<std::chrono::steady_clock::ti
 
 TEST_F(CheckerTest, RateSpacesQueriesEvenlyRetriesIncluded) {
   registry_.OtherRdap = Reply(503);  // every name goes on to WHOIS
-  for (int i = 0; i < 6; ++i) {
-    registry_.RdapAnswers["name" + std::to_string(i) + ".com"] = {RateLimited(), Reply(503)};
-  }
+  // Once: every 429 halves the server's rate for the rest of the run.
+  registry_.RdapAnswers["name0.com"] = {RateLimited(), Reply(503)};
+  run_.Clock = nullptr;
   run_.Jobs = 8;
   run_.Rate = 20;  // one query every 50 ms
   std::vector<std::string> names;
@@ -266,7 +270,7 @@ TEST_F(CheckerTest, RateSpacesQueriesEvenlyRetriesIncluded) {
 
   std::vector<std::chrono::steady_clock::time_point> rdapTimes;
   for (const HttpRequest& request : rdap_.Requests()) rdapTimes.push_back(request.Arrived);
-  ASSERT_EQ(rdapTimes.size(), 16u);
+  ASSERT_EQ(rdapTimes.size(), 11u);
   std::vector<std::chrono::steady_clock::time_point> whoisTimes;
   for (const auto& query : whois_.Queries()) whoisTimes.push_back(query.Arrived);
   ASSERT_EQ(whoisTimes.size(), 10u + 1u);  // and the confirmation of the WHOIS server for com
