@@ -60,7 +60,8 @@ class Workers {
  public:
   Workers(Mailbox& mail, const TransportMaker& make, int count, std::stop_token stop)
       : mail_(mail) {
-    for (int i = 0; i < count; ++i) threads_.emplace_back([this, &make, stop] { Work(make, stop); });
+    for (int i = 0; i < count; ++i)
+      threads_.emplace_back([this, &make, stop] { Work(make, stop); });
   }
   // The run's stop has been requested by now, so queries in flight end within moments.
   ~Workers() {
@@ -94,10 +95,10 @@ class Workers {
       }
       const Query& query = job.second;
       Answer answer;
-      answer.Reading = Verdict{query.Domain, Availability::Unknown,
-                               query.Via == Protocol::Rdap ? VerdictSource::Rdap
-                                                           : VerdictSource::Whois,
-                               PrintableDetail(trouble)};
+      answer.Reading =
+          Verdict{query.Domain, Availability::Unknown,
+                  query.Via == Protocol::Rdap ? VerdictSource::Rdap : VerdictSource::Whois,
+                  PrintableDetail(trouble)};
       if (transport) {
         try {
           answer = transport->Ask(query, stop);
@@ -187,10 +188,9 @@ class Scheduler {
           mail_.ToScheduler.notify_all();
         }) {
     const TransportMaker make =
-        run.Transports ? run.Transports
-                       : TransportMaker([&settings = run.Settings] {
-                           return MakeNetworkTransport(settings);
-                         });
+        run.Transports
+            ? run.Transports
+            : TransportMaker([&settings = run.Settings] { return MakeNetworkTransport(settings); });
     make_ = make;
     workers_ = std::make_unique<Workers>(mail_, make_, static_cast<int>(jobs_), stop_.get_token());
   }
@@ -263,7 +263,8 @@ class Scheduler {
         ready_.emplace(index, std::move(*cached));
       } else {
         const std::uint64_t id = nextId_++;
-        plans_.emplace(id, Job{DomainPlan(*domain, RoutesFor(*domain)), index, {}, JobState::Ready, {}, {}});
+        plans_.emplace(
+            id, Job{DomainPlan(*domain, RoutesFor(*domain)), index, {}, JobState::Ready, {}, {}});
         ++activeNames_;
         Advance(id);
       }
@@ -288,10 +289,8 @@ class Scheduler {
       if (settings.WhoisServer) {
         routes.Whois = Query{Protocol::Whois, domain, {}, *settings.WhoisServer};
       } else if (tld == "com" || tld == "net") {
-        routes.Whois = Query{Protocol::Whois,
-                             domain,
-                             {},
-                             {std::string(kDefaultWhoisServer), kDefaultWhoisPort}};
+        routes.Whois = Query{
+            Protocol::Whois, domain, {}, {std::string(kDefaultWhoisServer), kDefaultWhoisPort}};
       } else {
         routes.NoWhois = "no WHOIS server known for ." + tld;
       }
@@ -338,9 +337,13 @@ class Scheduler {
     Confirmation& confirmation = confirmations_.at(pair);
     ++confirmation.Attempts;
     const std::uint64_t id = nextId_++;
-    plans_.emplace(id, Job{DomainPlan::Confirmation(confirmation.Asked.KnownTaken,
-                                                  run_.Settings.Retries),
-                         std::nullopt, pair, JobState::Ready, {}, {}});
+    plans_.emplace(
+        id, Job{DomainPlan::Confirmation(confirmation.Asked.KnownTaken, run_.Settings.Retries),
+                std::nullopt,
+                pair,
+                JobState::Ready,
+                {},
+                {}});
     Advance(id);
   }
 

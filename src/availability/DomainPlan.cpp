@@ -67,7 +67,8 @@ void DomainPlan::StartLeg(Leg leg) {
   notBefore_ = {};
   if (!LegQuery()) {
     const bool rdap = leg == Leg::Rdap;
-    EndLeg(Verdict{domain_, Availability::Unknown, rdap ? VerdictSource::Rdap : VerdictSource::Whois,
+    EndLeg(Verdict{domain_, Availability::Unknown,
+                   rdap ? VerdictSource::Rdap : VerdictSource::Whois,
                    rdap ? routes_.NoRdap : routes_.NoWhois});
   }
 }

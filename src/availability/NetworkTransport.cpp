@@ -61,8 +61,8 @@ class NetworkTransport : public Transport {
       for (auto end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n")) {
         text.replace(end, 2, " ");
       }
-      answer.Reading = Verdict{query.Domain, Availability::Unknown, VerdictSource::Whois,
-                               PrintableDetail(text)};
+      answer.Reading =
+          Verdict{query.Domain, Availability::Unknown, VerdictSource::Whois, PrintableDetail(text)};
     }
     return answer;
   }

@@ -26,8 +26,7 @@ bool IsLoopbackHost(std::string_view host) {
   if (EqualIgnoringAsciiCase(host, "localhost") || host == "[::1]") return true;
   in_addr address{};
   const std::string text(host);
-  return ::inet_pton(AF_INET, text.c_str(), &address) == 1 &&
-         (ntohl(address.s_addr) >> 24) == 127;
+  return ::inet_pton(AF_INET, text.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
 
 [[noreturn]] void NotABootstrap(const std::string& why) {

@@ -17,8 +17,8 @@ class RdapBases {
   // One base for every TLD (a private or test server); "/" is appended when missing.
   void UseForEveryTld(std::string base);
   // Adds the services of a bootstrap file in the IANA dns.json form (RFC 9224): the first allowed
-  // URL (IsAllowedRdapUrl) of each entry, for each of its TLDs. Throws std::runtime_error with the person's text when
-  // json is not such a file. Bases already known stay.
+  // URL (IsAllowedRdapUrl) of each entry, for each of its TLDs. Throws std::runtime_error with the
+  // person's text when json is not such a file. Bases already known stay.
   void AddBootstrap(std::string_view json);
 
   std::optional<std::string> BaseFor(std::string_view tld) const;

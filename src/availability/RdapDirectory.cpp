@@ -15,8 +15,7 @@ namespace velmoro {
 RdapDirectory::RdapDirectory(const CheckSettings& settings)
     : settings_(settings), bases_(settings.Bases) {}
 
-std::optional<std::string> RdapDirectory::BaseFor(std::string_view tld,
-                                                  const std::stop_token& stop,
+std::optional<std::string> RdapDirectory::BaseFor(std::string_view tld, const std::stop_token& stop,
                                                   const Notice& notice) {
   if (auto base = bases_.BaseFor(tld)) return base;
   if (fetched_ || settings_.BootstrapUrl.empty()) return std::nullopt;

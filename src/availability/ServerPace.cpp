@@ -41,6 +41,7 @@ void ServerPace::SlowDown(Clock::time_point now, Clock::time_point asked,
       spacing_ *= 2;
     }
     spacing_ = std::min<Clock::duration>(spacing_, kSlowest);
+    if (!recent_.empty()) nextTurn_ = std::max(nextTurn_, recent_.back() + spacing_);
   }
   pausedUntil_ = std::max(pausedUntil_, now + pause);
 }

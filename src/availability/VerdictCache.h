@@ -19,8 +19,9 @@ class CacheError : public std::runtime_error {
 };
 
 // Taken verdicts kept in an SQLite file for a week, so that names known to be taken are not asked
-// about again, and for a day the sources that recognised a known-taken name of a TLD. Free and unknown verdicts are never kept: they can change at any moment. Several
-// processes may use one file at once.
+// about again, and for a day the sources that recognised a known-taken name of a TLD. Free and
+// unknown verdicts are never kept: they can change at any moment. Several processes may use one
+// file at once.
 class VerdictCache {
  public:
   static constexpr std::chrono::hours kKeepTaken{24 * 7};
@@ -41,8 +42,8 @@ class VerdictCache {
 
   // Whether source (an RDAP base or a WHOIS "host:port") recognised knownTaken, a registered name
   // of tld, less than kKeepConfirmed before now. Throws CacheError.
-  bool IsConfirmed(const std::string& source, const std::string& tld,
-                   const std::string& knownTaken, Clock::time_point now);
+  bool IsConfirmed(const std::string& source, const std::string& tld, const std::string& knownTaken,
+                   Clock::time_point now);
   // Notes that source recognised knownTaken at now. Throws CacheError.
   void KeepConfirmation(const std::string& source, const std::string& tld,
                         const std::string& knownTaken, Clock::time_point now);

@@ -38,7 +38,8 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
                         "name on each")
       ->capture_default_str()
       ->check([](const std::string& text) {
-        return SplitTlds(text) ? std::string() : std::string("expected TLDs such as com or com,net");
+        return SplitTlds(text) ? std::string()
+                               : std::string("expected TLDs such as com or com,net");
       });
   const std::map<std::string, CheckSources> sources{
       {"auto", CheckSources::Auto}, {"rdap", CheckSources::Rdap}, {"whois", CheckSources::Whois}};

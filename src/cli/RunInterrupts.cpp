@@ -45,9 +45,8 @@ RunInterrupts::RunInterrupts(std::stop_source stop, std::mutex& output) {
   }
   wakeRead_ = FileDescriptor(ends[0]);
   wakeWrite_ = FileDescriptor(ends[1]);
-  watcher_ = std::thread([this, stop = std::move(stop), &output]() mutable {
-    Watch(std::move(stop), output);
-  });
+  watcher_ = std::thread(
+      [this, stop = std::move(stop), &output]() mutable { Watch(std::move(stop), output); });
 }
 
 RunInterrupts::~RunInterrupts() {

@@ -18,9 +18,9 @@ std::string WhoisClient::WhoIsQuery(const std::string& domain, std::stop_token s
   // Name lookups count within the connect limit, so a slow resolver cannot stretch a query.
   const Deadline connected = std::min(deadline, start + limits_.Connect);
   const bool direct = SocksInfo.Version == TSocksVersion::svNoSocks;
-  TcpConnection connection = TcpConnection::Open(
-      direct ? server_ : SocksInfo.Host, direct ? port_ : SocksInfo.Port, resolver_, connected,
-      std::move(stop));
+  TcpConnection connection =
+      TcpConnection::Open(direct ? server_ : SocksInfo.Host, direct ? port_ : SocksInfo.Port,
+                          resolver_, connected, std::move(stop));
   switch (SocksInfo.Version) {
     case TSocksVersion::svNoSocks:
       break;
