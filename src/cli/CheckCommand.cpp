@@ -91,6 +91,7 @@ int RunCheck(const CheckCommandOptions& options) {
       });
   progress.Clear();
   if (interrupts.Signal() != 0) return interrupts.ExitStatus();
+  if (interrupts.OutputClosed()) return RunInterrupts::ClosedOutputStatus();
   if (!writer.Good()) return Fail("stdout", "Error write file!");
   return EXIT_SUCCESS;
 }

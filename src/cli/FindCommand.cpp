@@ -111,6 +111,7 @@ int RunFind(FindOptions& options) {
       });
   progress.Clear();
   if (interrupts.Signal() != 0) return interrupts.ExitStatus();
+  if (interrupts.OutputClosed()) return RunInterrupts::ClosedOutputStatus();
   if (!writer.Good()) return Fail("stdout", "Error write file!");
   if (free < options.Count) {
     std::fprintf(stderr, "Found %lld of %d free names in %lld checks.\n",

@@ -6,10 +6,13 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
+
+#include "Failure.h"
 
 namespace velmoro::cli {
 namespace {
@@ -57,18 +60,34 @@ RunInterrupts::~RunInterrupts() {
 }
 
 void RunInterrupts::Watch(std::stop_source stop, std::mutex& output) {
-  pollfd watched[2] = {{signals_.Get(), POLLIN, 0}, {wakeRead_.Get(), POLLIN, 0}};
-  if (PollFor(watched, 2, -1) <= 0 || watched[1].revents != 0) return;
-  signalfd_siginfo info{};
-  if (::read(signals_.Get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return;
-  signal_ = static_cast<int>(info.ssi_signo);
+  // A pipe's writing end reports POLLERR once its reader is gone; no events are asked for, so a
+  // writable pipe does not wake the poll.
+  struct stat out {};
+  const bool pipe =
+      ::fstat(STDOUT_FILENO, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode));
+  pollfd watched[3] = {
+      {wakeRead_.Get(), POLLIN, 0}, {signals_.Get(), POLLIN, 0}, {pipe ? STDOUT_FILENO : -1, 0, 0}};
+  if (PollFor(watched, 3, -1) <= 0 || watched[0].revents != 0) return;
+  if (watched[1].revents != 0) {
+    signalfd_siginfo info{};
+    if (::read(signals_.Get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return;
+    signal_ = static_cast<int>(info.ssi_signo);
+  } else {
+    outputClosed_ = true;
+  }
   stop.request_stop();
 
   // The run has most of a second to end by itself.
   constexpr int kGraceMs = 700;
-  if (PollFor(&watched[1], 1, kGraceMs) > 0) return;
+  if (PollFor(&watched[0], 1, kGraceMs) > 0) return;
   const std::lock_guard<std::mutex> lineDone(output);
+  if (outputClosed_) ::_exit(ClosedOutputStatus());
   ::_exit(128 + signal_);
+}
+
+int RunInterrupts::ClosedOutputStatus() {
+  ::raise(SIGPIPE);
+  return Fail("stdout", "Error write file!");
 }
 
 }  // namespace velmoro::cli
