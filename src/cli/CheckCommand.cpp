@@ -43,8 +43,9 @@ NameSource NamesGiven(const std::vector<std::string>& names) {
 // With several TLDs, each name without a dot once on each of them; a domain stays as it is.
 NameSource OnEachTld(NameSource names, std::vector<std::string> tlds) {
   if (tlds.size() == 1) return names;
+  const std::size_t count = tlds.size();
   return [names = std::move(names), tlds = std::move(tlds), name = std::string(),
-          next = tlds.size()]() mutable -> std::optional<std::string> {
+          next = count]() mutable -> std::optional<std::string> {
     if (next == tlds.size()) {
       const std::optional<std::string> given = names();
       if (!given) return std::nullopt;
