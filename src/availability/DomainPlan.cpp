@@ -92,7 +92,9 @@ void DomainPlan::Take(const Answer& answer, Clock::time_point now) {
     return;
   }
   Verdict verdict = answer.Reading;
+  // The verdict is about this domain and from the source asked, whatever the answer claims.
   verdict.Domain = domain_;
+  verdict.Source = leg_ == Leg::Rdap ? VerdictSource::Rdap : VerdictSource::Whois;
   if (answer.Retry) {
     verdict.Kind = Availability::Unknown;
     verdict.Detail = "rate limited";
