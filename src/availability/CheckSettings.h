@@ -41,8 +41,8 @@ struct CheckSettings {
   SocksInfo Proxy;
   // How often a rate-limited RDAP query is asked again.
   int Retries = 3;
-  WhoisLimits Whois;
-  HttpLimits Http;
+  // For every query, RDAP and WHOIS alike.
+  NetworkLimits Limits = RdapLimits();
   ResolverSettings Resolver;
   // Known-taken names by TLD, replacing the defaults of KnownTakenName.
   std::map<std::string, std::string, std::less<>> KnownTaken;

@@ -87,7 +87,7 @@ struct HttpSession::Handle {
   }
 };
 
-HttpSession::HttpSession(const SocksInfo& proxy, HttpLimits limits)
+HttpSession::HttpSession(const SocksInfo& proxy, NetworkLimits limits)
     : handle_(std::make_unique<Handle>()), proxy_(proxy), limits_(limits) {
   static std::once_flag initialized;
   std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -98,7 +98,7 @@ HttpSession::HttpSession(const SocksInfo& proxy, HttpLimits limits)
   if (handle_->multi == nullptr || handle_->curl == nullptr || handle_->headers == nullptr) {
     throw std::runtime_error("Cannot start an HTTP session.");
   }
-  handle_->mostBytes = limits_.BodyBytes;
+  handle_->mostBytes = limits_.AnswerBytes;
   CURL* curl = handle_->curl;
 
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error);

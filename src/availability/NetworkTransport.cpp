@@ -31,7 +31,7 @@ bool SaysRateLimited(std::string_view line) {
 class NetworkTransport : public Transport {
  public:
   explicit NetworkTransport(const CheckSettings& settings)
-      : settings_(settings), http_(settings.Proxy, settings.Http) {}
+      : settings_(settings), http_(settings.Proxy, settings.Limits) {}
 
   Answer Ask(const Query& query, std::stop_token stop) override {
     return query.Via == Protocol::Rdap ? AskRdap(query, std::move(stop))
@@ -46,7 +46,7 @@ class NetworkTransport : public Transport {
   }
 
   Answer AskWhois(const Query& query, std::stop_token stop) {
-    WhoisClient client(query.Server.Host, query.Server.Port, settings_.Whois, settings_.Resolver);
+    WhoisClient client(query.Server.Host, query.Server.Port, settings_.Limits, settings_.Resolver);
     client.SocksInfo = settings_.Proxy;
     Answer answer;
     try {

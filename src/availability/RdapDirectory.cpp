@@ -36,9 +36,10 @@ std::optional<std::string> RdapDirectory::BaseFor(std::string_view tld, const st
 }
 
 std::string RdapDirectory::Fetch(const std::stop_token& stop, std::string& json) {
-  HttpLimits limits = settings_.Http;
-  // The IANA file is some tens of kilobytes; this only keeps a wrong URL from filling memory.
-  limits.BodyBytes = 16 << 20;
+  // The IANA file is some tens of kilobytes; the whole limit only keeps a wrong URL from filling
+  // memory.
+  NetworkLimits limits = settings_.Limits;
+  limits.AnswerBytes = NetworkLimits().AnswerBytes;
   HttpSession session(settings_.Proxy, limits);
   const HttpReply reply = session.Get(settings_.BootstrapUrl, stop);
   if (!reply.Failure.empty()) return reply.Failure;

@@ -8,7 +8,7 @@
 
 namespace velmoro {
 
-WhoisClient::WhoisClient(std::string server, std::uint16_t port, WhoisLimits limits,
+WhoisClient::WhoisClient(std::string server, std::uint16_t port, NetworkLimits limits,
                          ResolverSettings resolver)
     : server_(std::move(server)), port_(port), limits_(limits), resolver_(std::move(resolver)) {}
 

@@ -87,7 +87,7 @@ class CheckerTest : public ::testing::Test {
     run_.Settings.Bases.UseForEveryTld(rdap_.Url() + "rdap/");
     run_.Settings.WhoisServer = WhoisServerAddress{"127.0.0.1", whois_.Port()};
     run_.Settings.Retries = 2;
-    run_.Settings.Http.Query = 500ms;
+    run_.Settings.Limits.Query = 500ms;
     run_.Rate = 0;
     // Pauses and slowed-down servers cost no real time; tests of real pacing take it out.
     run_.Clock = &clock_;
@@ -434,7 +434,7 @@ TEST_F(CheckerTest, EveryStopEndsTheRunAtOnce) {
   };
   SilentWhois silent;
   run_.Clock = nullptr;
-  run_.Settings.Http.Query = 60s;
+  run_.Settings.Limits.Query = 60s;
   run_.Jobs = 4;
   registry_.RdapAnswers["taken.com"] = {Record("taken.com")};
   for (const auto& c : cases) {
