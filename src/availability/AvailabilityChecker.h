@@ -47,6 +47,10 @@ struct CheckRun {
 // source only as jobs become free, so a generator behind it makes no more names than are checked.
 // A free verdict is handed over only when its source has recognised its TLD's known-taken name
 // (see KnownTakenName) in this run or, with a cache, within the last day.
+//
+// A window runs it on a thread of its own, with run.Stop from a std::stop_source it keeps: the
+// sink posts each verdict to the window's thread (a queued call) and returns true; the window's
+// Stop is request_stop(), after which this returns within a second and the thread can be joined.
 void CheckAvailability(CheckRun& run, const NameSource& next, const VerdictSink& sink,
                        const NoticeSink& notice);
 
