@@ -57,9 +57,13 @@ class NetworkTransport : public Transport {
     } catch (const WhoisError& error) {
       // The client's texts break lines for its message box ("Socket Error # 10061\r\nConnection
       // refused."); a detail is one line.
-      std::string text = error.what();
-      for (auto end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n")) {
-        text.replace(end, 2, " ");
+      std::string text;
+      for (const std::string_view what = error.what(); const char c : what) {
+        if (c == '\n' && !text.empty() && text.back() == '\r') {
+          text.back() = ' ';
+        } else {
+          text += c;
+        }
       }
       answer.Reading =
           Verdict{query.Domain, Availability::Unknown, VerdictSource::Whois, PrintableDetail(text)};
