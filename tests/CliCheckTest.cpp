@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // velmoro-cli check and find against registries of the tests' own on 127.0.0.1.
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -13,15 +14,22 @@ namespace {
 
 using testing::WriteBytes;
 
-// RDAP: names starting with "free" are free, every other is taken; a name is asked about once.
+// RDAP: names starting with "free" are free, those starting with "hang" get no answer for a
+// minute, those starting with "limited" are asked to wait 30 s, every other is taken.
 class CliCheckTest : public CliTest {
  protected:
   CliCheckTest()
       : rdap_([](const HttpRequest& request) {
+          using namespace std::chrono_literals;
           const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
           HttpAnswer answer;
           if (domain.rfind("free", 0) == 0) {
             answer.Status = 404;
+          } else if (domain.rfind("hang", 0) == 0) {
+            answer.HangFor = 60s;
+          } else if (domain.rfind("limited", 0) == 0) {
+            answer.Status = 429;
+            answer.Headers = {{"Retry-After", "30"}};
           } else {
             answer.Body = R"({"objectClassName":"domain","ldhName":")" + domain + R"("})";
           }
@@ -126,7 +134,10 @@ TEST_F(CliCheckTest, RunsThatCannotStartAndUsageErrorsHaveTheirStatus) {
       {"--jobs 0", 2, "--jobs"},
       {"--source dns", 2, "--source"},
       {"--tld 'c m'", 2, "--tld"},
-      {"--tld com,net", 2, "--tld"},
+      {"--tld com,", 2, "--tld"},
+      {"--rdap-base http://192.0.2.1/", 1, "http:// only on a loopback address"},
+      {"--rdap-bootstrap http://192.0.2.1/dns.json", 1, "http:// only on a loopback address"},
+      {"--known-taken nic", 2, "--known-taken"},
       {"--retries -1", 2, "--retries"},
   };
   for (const StatusCase& c : cases) {
@@ -215,6 +226,91 @@ TEST_F(CliCheckTest, TheProgressLineMakesWayForEachVerdictOnTheTerminal) {
   EXPECT_EQ(run.Out.substr(run.Out.size() - 4), "\r\x1b[K") << "the line is gone at the end";
 }
 
+// Each way to end a run ends it within moments, with every line printed whole and the status of
+// its cause, however the queries hang or wait.
+TEST_F(CliCheckTest, EveryStopEndsTheRunAtOnce) {
+  const struct {
+    std::string Stop;  // run after the first verdict is out
+    std::string Names;
+    int Status;
+  } cases[] = {
+      {"kill -INT $pid", "taken hangone hangtwo", 130},
+      {"kill -TERM $pid", "taken limitedone limitedtwo", 143},
+      {"exec 3<&-", "taken hangone limitedone", 141},  // the reader goes away
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stop);
+    const CliRun run = Shell(
+        "mkfifo out\n"
+        "\"$CLI\" check --no-cache --jobs 4" +
+        options_ + " " + c.Names +
+        " >out & pid=$!\n"
+        "exec 3<out\n"
+        "IFS= read -r line <&3\n"
+        "printf '%s\\n' \"$line\" >first\n"
+        "start=$(date +%s%N)\n" +
+        c.Stop +
+        "\n"
+        "wait $pid; status=$?\n"
+        "echo \"$status $(( ($(date +%s%N) - start) / 1000000 ))\"\n");
+    int status = -1;
+    long long milliseconds = -1;
+    std::istringstream(run.Out) >> status >> milliseconds;
+    EXPECT_EQ(status, c.Status) << run.Out << run.Err;
+    EXPECT_GE(milliseconds, 0) << run.Out;
+    EXPECT_LT(milliseconds, 1500) << run.Out;
+    EXPECT_EQ(testing::ReadBytes(dir.File("first")), "taken.com\ttaken\trdap\tHTTP 200\n");
+  }
+}
+
+TEST_F(CliCheckTest, EachNameIsCheckedOnEachTld) {
+  const CliRun run = Cli("check --no-cache --tld com,org" + options_ + " freeone taken.net");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            "freeone.com\tfree\trdap\tHTTP 404\n"
+            "freeone.org\tfree\trdap\tHTTP 404\n"
+            "taken.net\ttaken\trdap\tHTTP 200\n");
+  // The base was confirmed once for each TLD of a free name.
+  EXPECT_EQ(Asked("example.com"), 1);
+  EXPECT_EQ(Asked("example.org"), 1);
+  EXPECT_EQ(Asked("example.net"), 0);
+}
+
+// A TLD without a built-in base is looked up in the bootstrap, fetched once and kept for a day;
+// a bootstrap that cannot be fetched leaves such names unknown and the run goes on.
+TEST_F(CliCheckTest, TheBootstrapIsFetchedOnceAndKept) {
+  ScriptedHttpServer bootstrap([this](const HttpRequest& request) {
+    HttpAnswer answer;
+    if (request.Target != "/dns.json") {
+      answer.Status = 404;
+      return answer;
+    }
+    answer.Body =
+        R"({"version":"1.0","services":[[["io"],["http://192.0.2.1/","http://127.0.0.1:)" +
+        std::to_string(rdap_.Port()) + R"(/"]]]})";
+    return answer;
+  });
+  const std::string environment = "XDG_CACHE_HOME='" + dir.File("cache") + "' ";
+  const std::string options = " --rate 0 --rdap-bootstrap " + bootstrap.Url() + "dns.json";
+  for (int run = 0; run < 2; ++run) {
+    const CliRun checked = Cli("check" + options + " freeone.io taken.io", environment);
+    EXPECT_EQ(checked.Status, 0) << checked.Err;
+    const auto lines = Lines(checked.Out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "freeone.io\tfree\trdap\tHTTP 404");
+    EXPECT_TRUE(lines[1].starts_with(run == 0 ? "taken.io\ttaken\trdap" : "taken.io\ttaken\tcache"))
+        << lines[1];
+  }
+  EXPECT_EQ(bootstrap.Requests().size(), 1u);
+  EXPECT_EQ(Asked("nic.io"), 1);  // confirmed once, then from the cache
+
+  const CliRun missing = Cli("check --no-cache --source rdap --rate 0 --rdap-bootstrap " +
+                             bootstrap.Url() + "gone.json freeone.io");
+  EXPECT_EQ(missing.Status, 0);
+  EXPECT_EQ(missing.Out, "freeone.io\tunknown\trdap\tno RDAP server known for .io\n");
+  EXPECT_NE(missing.Err.find("HTTP 404"), std::string::npos) << missing.Err;
+}
+
 // find draws the same candidates as generate with --domain --unique, so generate tells which
 // domains it must check, and in which order.
 class CliFindTest : public CliCheckTest {
@@ -286,6 +382,31 @@ TEST_F(CliFindTest, StopsAfterMaxChecksAndSaysHowFarItGot) {
   EXPECT_EQ(run.Out, "");  // names of the fixture never start with "free"
   EXPECT_EQ(run.Err, "Found 0 of 50 free names in 6 checks.\n");
   EXPECT_EQ(rdap_.Requests().size(), 6u);
+}
+
+TEST_F(CliFindTest, EndsAsSoonAsItHasFoundEnough) {
+  // Free: .com domains of words of even length; every other name gets no answer for a minute.
+  ScriptedHttpServer registry([](const HttpRequest& request) {
+    const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
+    const std::string word = domain.substr(0, domain.find('.'));
+    HttpAnswer answer;
+    if (domain == "example.com") {
+      answer.Body = R"({"ldhName":"example.com"})";
+    } else if (word.size() % 2 == 0) {
+      answer.Status = 404;
+    } else {
+      answer.HangFor = std::chrono::seconds(60);
+    }
+    return answer;
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const CliRun run =
+      Cli("find --count 1 --jobs 8 --no-cache --rate 0 --clock 7 --length 8 "
+          "--rdap-base " +
+          registry.Url() + " t.VMDic");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(Lines(run.Out).size(), 1u) << run.Out;
 }
 
 }  // namespace

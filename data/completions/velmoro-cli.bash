@@ -34,7 +34,7 @@ _velmoro_cli() {
   local generate_options="--english --count --length --clock --starts --min-length --prefix
     --suffix --contains --whole --unique --domain --novel --clean --avoid-words --avoid"
   local check_options="--tld --source --rdap-base --rdap-bootstrap --server --proxy --proxy-user
-    --jobs --rate --retries --format --cache --no-cache"
+    --jobs --rate --retries --format --cache --no-cache --known-taken"
   local options
   case $command in
     learn) options="-h --help --english --dict --output" ;;
@@ -76,7 +76,8 @@ _velmoro_cli() {
       return
       ;;
     --count | --length | --clock | --min-length | --prefix | --suffix | --contains | --server | \
-      --proxy-user | --tld | --rdap-base | --jobs | --rate | --retries | --max-checks | --best)
+      --proxy-user | --tld | --rdap-base | --jobs | --rate | --retries | --max-checks | --best | \
+      --known-taken)
       return
       ;;
   esac

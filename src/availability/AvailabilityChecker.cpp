@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <map>
@@ -10,98 +11,110 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "DomainName.h"
+#include "DomainPlan.h"
+#include "RdapDirectory.h"
+#include "ServerPace.h"
+#include "WhoisServer.h"
 
 namespace velmoro {
 namespace {
 
+using TimePoint = CheckClock::TimePoint;
+
 // How far verdicts may run ahead of the first one still unknown: a name whose server hangs holds
 // back the output, and this bounds what waits behind it.
 constexpr std::size_t kMostWaiting = 4096;
+// A confirmation that fails is asked once more before its source's free verdicts become unknown.
+constexpr int kConfirmationAttempts = 2;
 
-struct Job {
-  std::size_t Index;
-  std::string Domain;
-};
-
-// The threads that ask the servers. Jobs go in through Add, verdicts come out through
-// TakeFinished; the destructor lets running queries end and joins every thread.
-class Workers {
+class SteadyClock : public CheckClock {
  public:
-  Workers(const CheckSettings& settings, QueryPacer& pacer, int count) {
-    for (int i = 0; i < count; ++i) {
-      threads_.emplace_back([this, &settings, &pacer] { Work(settings, pacer); });
+  TimePoint Now() override { return std::chrono::steady_clock::now(); }
+  void Wait(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+            std::optional<TimePoint> until, bool, const std::function<bool()>& woken) override {
+    if (until) {
+      wake.wait_until(lock, *until, woken);
+    } else {
+      wake.wait(lock, woken);
     }
   }
+};
+
+// What the scheduler and the workers hand each other, under one lock.
+struct Mailbox {
+  std::mutex Lock;
+  std::condition_variable ToWorkers;
+  std::condition_variable ToScheduler;
+  std::deque<std::pair<std::uint64_t, Query>> Queries;
+  std::vector<std::pair<std::uint64_t, Answer>> Answers;
+  bool Closing = false;
+};
+
+// The threads that run queries, one transport each. They never wait for time, only for work:
+// every pause is the scheduler's.
+class Workers {
+ public:
+  Workers(Mailbox& mail, const TransportMaker& make, int count, std::stop_token stop)
+      : mail_(mail) {
+    for (int i = 0; i < count; ++i)
+      threads_.emplace_back([this, &make, stop] { Work(make, stop); });
+  }
+  // The run's stop has been requested by now, so queries in flight end within moments.
   ~Workers() {
     {
-      const std::lock_guard<std::mutex> guard(lock_);
-      closing_ = true;
-      jobs_.clear();
+      const std::lock_guard<std::mutex> guard(mail_.Lock);
+      mail_.Closing = true;
     }
-    jobAdded_.notify_all();
+    mail_.ToWorkers.notify_all();
     for (auto& thread : threads_) thread.join();
   }
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
-  void Add(Job job) {
-    {
-      const std::lock_guard<std::mutex> guard(lock_);
-      jobs_.push_back(std::move(job));
-    }
-    jobAdded_.notify_one();
-  }
-
-  // Waits until at least one verdict is in, then takes every verdict that is.
-  std::map<std::size_t, Verdict> TakeFinished() {
-    std::unique_lock<std::mutex> guard(lock_);
-    jobDone_.wait(guard, [this] { return !finished_.empty(); });
-    return std::exchange(finished_, {});
-  }
-
  private:
-  void Work(const CheckSettings& settings, QueryPacer& pacer) {
-    std::unique_ptr<DomainChecker> checker;
+  void Work(const TransportMaker& make, const std::stop_token& stop) {
+    std::unique_ptr<Transport> transport;
     std::string trouble;
     try {
-      checker = std::make_unique<DomainChecker>(settings, pacer);
+      transport = make();
     } catch (const std::exception& error) {
       trouble = error.what();
     }
     for (;;) {
-      Job job;
+      std::pair<std::uint64_t, Query> job;
       {
-        std::unique_lock<std::mutex> guard(lock_);
-        jobAdded_.wait(guard, [this] { return closing_ || !jobs_.empty(); });
-        if (closing_) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
+        std::unique_lock<std::mutex> guard(mail_.Lock);
+        mail_.ToWorkers.wait(guard, [this] { return mail_.Closing || !mail_.Queries.empty(); });
+        if (mail_.Closing) return;
+        job = std::move(mail_.Queries.front());
+        mail_.Queries.pop_front();
       }
-      Verdict verdict{job.Domain, Availability::Unknown, VerdictSource::None, trouble};
-      if (checker) {
+      const Query& query = job.second;
+      Answer answer;
+      answer.Reading =
+          Verdict{query.Domain, Availability::Unknown,
+                  query.Via == Protocol::Rdap ? VerdictSource::Rdap : VerdictSource::Whois,
+                  PrintableDetail(trouble)};
+      if (transport) {
         try {
-          verdict = checker->Check(job.Domain);
+          answer = transport->Ask(query, stop);
         } catch (const std::exception& error) {
-          verdict.Detail = PrintableDetail(error.what());
+          answer.Reading.Detail = PrintableDetail(error.what());
         }
       }
       {
-        const std::lock_guard<std::mutex> guard(lock_);
-        finished_.emplace(job.Index, std::move(verdict));
+        const std::lock_guard<std::mutex> guard(mail_.Lock);
+        mail_.Answers.emplace_back(job.first, std::move(answer));
       }
-      jobDone_.notify_one();
+      mail_.ToScheduler.notify_one();
     }
   }
 
-  std::mutex lock_;
-  std::condition_variable jobAdded_;
-  std::condition_variable jobDone_;
-  std::deque<Job> jobs_;
-  std::map<std::size_t, Verdict> finished_;
-  bool closing_ = false;
+  Mailbox& mail_;
   std::vector<std::thread> threads_;
 };
 
@@ -111,84 +124,356 @@ class CacheInUse {
   CacheInUse(VerdictCache* cache, const NoticeSink& notice) : cache_(cache), notice_(notice) {}
 
   std::optional<Verdict> FindTaken(const std::string& domain) {
-    if (!cache_) return std::nullopt;
-    try {
-      return cache_->FindTaken(domain, VerdictCache::Clock::now());
-    } catch (const CacheError& error) {
-      GiveUp(error);
-      return std::nullopt;
-    }
+    return Use<std::optional<Verdict>>(
+        [&] { return cache_->FindTaken(domain, VerdictCache::Clock::now()); }, std::nullopt);
   }
   void Keep(const Verdict& verdict) {
-    if (!cache_ || verdict.Kind != Availability::Taken) return;
-    try {
-      cache_->Keep(verdict, VerdictCache::Clock::now());
-    } catch (const CacheError& error) {
-      GiveUp(error);
-    }
+    if (verdict.Kind != Availability::Taken) return;
+    Use<bool>(
+        [&] {
+          cache_->Keep(verdict, VerdictCache::Clock::now());
+          return true;
+        },
+        false);
+  }
+  bool IsConfirmed(const std::string& source, const std::string& tld, const std::string& name) {
+    return Use<bool>(
+        [&] { return cache_->IsConfirmed(source, tld, name, VerdictCache::Clock::now()); }, false);
+  }
+  void KeepConfirmation(const std::string& source, const std::string& tld,
+                        const std::string& name) {
+    Use<bool>(
+        [&] {
+          cache_->KeepConfirmation(source, tld, name, VerdictCache::Clock::now());
+          return true;
+        },
+        false);
   }
 
  private:
-  void GiveUp(const CacheError& error) {
-    notice_(std::string(error.what()) + "; going on without the cache");
-    cache_ = nullptr;
+  template <typename Result, typename Action>
+  Result Use(const Action& action, Result otherwise) {
+    if (!cache_) return otherwise;
+    try {
+      return action();
+    } catch (const CacheError& error) {
+      notice_(std::string(error.what()) + "; going on without the cache");
+      cache_ = nullptr;
+      return otherwise;
+    }
   }
 
   VerdictCache* cache_;
   const NoticeSink& notice_;
 };
 
+// Owns every decision of a run that is about time and order: which query goes out when (pacing,
+// pauses, retries), which source must be confirmed first, the order of the verdicts, and stopping.
+// Runs on the caller's thread; the workers only ask.
+class Scheduler {
+ public:
+  Scheduler(CheckRun& run, const NameSource& next, const VerdictSink& sink,
+            const NoticeSink& notice)
+      : run_(run),
+        next_(next),
+        sink_(sink),
+        notice_(notice),
+        clock_(run.Clock != nullptr ? *run.Clock : SteadyCheckClock()),
+        jobs_(static_cast<std::size_t>(std::max(run.Jobs, 1))),
+        cache_(run.Cache, notice),
+        directory_(run.Settings),
+        forwardStop_(run.Stop, [this] { stop_.request_stop(); }),
+        wakeOnStop_(stop_.get_token(), [this] {
+          const std::lock_guard<std::mutex> guard(mail_.Lock);
+          mail_.ToScheduler.notify_all();
+        }) {
+    const TransportMaker make =
+        run.Transports
+            ? run.Transports
+            : TransportMaker([&settings = run.Settings] { return MakeNetworkTransport(settings); });
+    make_ = make;
+    workers_ = std::make_unique<Workers>(mail_, make_, static_cast<int>(jobs_), stop_.get_token());
+  }
+  ~Scheduler() {
+    stop_.request_stop();
+    workers_.reset();
+  }
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  void Run() {
+    const std::stop_token stop = stop_.get_token();
+    for (;;) {
+      TakeNames();
+      if (stop.stop_requested() || !HandOver()) return;
+      if (sourceEnded_ && written_ == taken_) return;
+      const std::optional<TimePoint> wakeAt = Dispatch(clock_.Now());
+
+      std::vector<std::pair<std::uint64_t, Answer>> answers;
+      {
+        std::unique_lock<std::mutex> guard(mail_.Lock);
+        const auto woken = [&] { return stop.stop_requested() || !mail_.Answers.empty(); };
+        if (!woken()) clock_.Wait(guard, mail_.ToScheduler, wakeAt, inFlight_ == 0, woken);
+        answers = std::exchange(mail_.Answers, {});
+      }
+      if (stop.stop_requested()) return;
+      const TimePoint now = clock_.Now();
+      for (auto& [id, answer] : answers) {
+        --inFlight_;
+        Received(id, answer, now);
+      }
+    }
+  }
+
+ private:
+  enum class JobState { Ready, Asking, Parked };
+  struct Job {
+    DomainPlan Plan;
+    // Its place among the verdicts; nothing for a confirmation.
+    std::optional<std::size_t> Output;
+    // A confirmation: the source and TLD it confirms.
+    std::string Pair;
+    JobState State = JobState::Ready;
+    TimePoint AskedAt{};
+    std::string PaceKey;
+  };
+  enum class PairState { Asking, Confirmed, Refused };
+  struct Confirmation {
+    PairState State = PairState::Asking;
+    int Attempts = 0;
+    DomainPlan::Confirm Asked;
+    // Jobs whose free verdict waits for it.
+    std::vector<std::uint64_t> Waiting;
+  };
+
+  void TakeNames() {
+    while (!sourceEnded_ && activeNames_ < jobs_ && taken_ - written_ < kMostWaiting &&
+           !stop_.stop_requested()) {
+      const std::optional<std::string> name = next_();
+      if (!name) {
+        sourceEnded_ = true;
+        break;
+      }
+      const std::size_t index = taken_++;
+      NameReading reading = DomainToCheck(*name, run_.Tld);
+      const std::optional<std::string>& domain = reading.Domain;
+      if (!domain) {
+        ready_.emplace(index, Verdict{PrintableDetail(*name), Availability::Invalid,
+                                      VerdictSource::None, std::move(reading.Invalid)});
+      } else if (auto cached = cache_.FindTaken(*domain)) {
+        ready_.emplace(index, std::move(*cached));
+      } else {
+        const std::uint64_t id = nextId_++;
+        plans_.emplace(
+            id, Job{DomainPlan(*domain, RoutesFor(*domain)), index, {}, JobState::Ready, {}, {}});
+        ++activeNames_;
+        Advance(id);
+      }
+    }
+  }
+
+  PlanRoutes RoutesFor(const std::string& domain) {
+    const CheckSettings& settings = run_.Settings;
+    const std::string tld = TldOf(domain);
+    PlanRoutes routes;
+    routes.Sources = settings.Sources;
+    routes.Retries = settings.Retries;
+    routes.KnownTaken = KnownTakenName(settings.KnownTaken, tld);
+    if (settings.Sources != CheckSources::Whois) {
+      if (auto base = directory_.BaseFor(tld, stop_.get_token(), notice_)) {
+        routes.Rdap = Query{Protocol::Rdap, domain, std::move(*base), {}};
+      } else {
+        routes.NoRdap = "no RDAP server known for ." + tld;
+      }
+    }
+    if (settings.Sources != CheckSources::Rdap) {
+      if (settings.WhoisServer) {
+        routes.Whois = Query{Protocol::Whois, domain, {}, *settings.WhoisServer};
+      } else if (tld == "com" || tld == "net") {
+        routes.Whois = Query{
+            Protocol::Whois, domain, {}, {std::string(kDefaultWhoisServer), kDefaultWhoisPort}};
+      } else {
+        routes.NoWhois = "no WHOIS server known for ." + tld;
+      }
+    }
+    return routes;
+  }
+
+  // Follows a job's plan until it has to wait for an answer or a confirmation, or is done.
+  void Advance(std::uint64_t id) {
+    for (;;) {
+      Job& job = plans_.at(id);
+      const DomainPlan::Step step = job.Plan.Next();
+      if (const auto* done = std::get_if<DomainPlan::Done>(&step)) {
+        Finish(id, done->Result);
+        return;
+      }
+      if (std::holds_alternative<DomainPlan::Ask>(step)) {
+        job.State = JobState::Ready;
+        return;
+      }
+      const auto& confirm = std::get<DomainPlan::Confirm>(step);
+      const std::string pair = confirm.Source + '\n' + confirm.Tld;
+      auto found = confirmations_.find(pair);
+      if (found == confirmations_.end()) {
+        Confirmation fresh;
+        fresh.Asked = confirm;
+        if (cache_.IsConfirmed(confirm.Source, confirm.Tld, confirm.KnownTaken.Domain)) {
+          fresh.State = PairState::Confirmed;
+        }
+        found = confirmations_.emplace(pair, std::move(fresh)).first;
+        if (found->second.State == PairState::Asking) AskConfirmation(pair);
+      }
+      Confirmation& confirmation = found->second;
+      if (confirmation.State == PairState::Asking) {
+        confirmation.Waiting.push_back(id);
+        job.State = JobState::Parked;
+        return;
+      }
+      job.Plan.TakeConfirmation(confirmation.State == PairState::Confirmed);
+    }
+  }
+
+  void AskConfirmation(const std::string& pair) {
+    Confirmation& confirmation = confirmations_.at(pair);
+    ++confirmation.Attempts;
+    const std::uint64_t id = nextId_++;
+    plans_.emplace(
+        id, Job{DomainPlan::Confirmation(confirmation.Asked.KnownTaken, run_.Settings.Retries),
+                std::nullopt,
+                pair,
+                JobState::Ready,
+                {},
+                {}});
+    Advance(id);
+  }
+
+  void Finish(std::uint64_t id, const Verdict& verdict) {
+    const auto found = plans_.find(id);
+    const std::optional<std::size_t> output = found->second.Output;
+    const std::string pair = found->second.Pair;
+    plans_.erase(found);
+    if (output) {
+      cache_.Keep(verdict);
+      ready_.emplace(*output, verdict);
+      --activeNames_;
+    } else {
+      Confirmed(pair, verdict.Kind == Availability::Taken);
+    }
+  }
+
+  void Confirmed(const std::string& pair, bool recognised) {
+    Confirmation& confirmation = confirmations_.at(pair);
+    if (!recognised && confirmation.Attempts < kConfirmationAttempts) {
+      AskConfirmation(pair);
+      return;
+    }
+    confirmation.State = recognised ? PairState::Confirmed : PairState::Refused;
+    if (recognised) {
+      cache_.KeepConfirmation(confirmation.Asked.Source, confirmation.Asked.Tld,
+                              confirmation.Asked.KnownTaken.Domain);
+    }
+    for (const std::uint64_t waiting : std::exchange(confirmation.Waiting, {})) {
+      plans_.at(waiting).Plan.TakeConfirmation(recognised);
+      Advance(waiting);
+    }
+  }
+
+  // Sends every job whose time has come to the workers, confirmations first (names wait for
+  // them); the earliest moment a job still waiting may go.
+  std::optional<TimePoint> Dispatch(TimePoint now) {
+    std::optional<TimePoint> earliest;
+    std::vector<std::pair<std::uint64_t, Query>> sending;
+    for (const bool confirmations : {true, false}) {
+      for (auto& [id, job] : plans_) {
+        if (job.State != JobState::Ready || job.Output.has_value() == confirmations) continue;
+        DomainPlan::Ask ask = std::get<DomainPlan::Ask>(job.Plan.Next());
+        const std::string key = ask.Next.PaceKey();
+        ServerPace& pace = PaceOf(key);
+        const TimePoint when = std::max(ask.NotBefore, pace.ReadyAt());
+        if (when > now) {
+          earliest = earliest ? std::min(*earliest, when) : when;
+        } else if (inFlight_ < jobs_) {
+          pace.Book(now);
+          job.State = JobState::Asking;
+          job.AskedAt = now;
+          job.PaceKey = key;
+          ++inFlight_;
+          sending.emplace_back(id, std::move(ask.Next));
+        }
+      }
+    }
+    if (!sending.empty()) {
+      {
+        const std::lock_guard<std::mutex> guard(mail_.Lock);
+        for (auto& query : sending) mail_.Queries.push_back(std::move(query));
+      }
+      mail_.ToWorkers.notify_all();
+    }
+    return earliest;
+  }
+
+  void Received(std::uint64_t id, const Answer& answer, TimePoint now) {
+    Job& job = plans_.at(id);
+    if (answer.PauseFor) PaceOf(job.PaceKey).SlowDown(now, job.AskedAt, *answer.PauseFor);
+    job.Plan.Take(answer, now);
+    Advance(id);
+  }
+
+  ServerPace& PaceOf(const std::string& key) {
+    return paces_.try_emplace(key, run_.Rate).first->second;
+  }
+
+  // Hands over the verdicts that are next in order; false when the sink says stop.
+  bool HandOver() {
+    for (auto found = ready_.find(written_); found != ready_.end(); found = ready_.find(written_)) {
+      const bool more = sink_(found->second);
+      ready_.erase(found);
+      ++written_;
+      if (!more) return false;
+    }
+    return true;
+  }
+
+  CheckRun& run_;
+  const NameSource& next_;
+  const VerdictSink& sink_;
+  const NoticeSink& notice_;
+  CheckClock& clock_;
+  const std::size_t jobs_;
+  CacheInUse cache_;
+  RdapDirectory directory_;
+
+  std::map<std::uint64_t, Job> plans_;
+  std::map<std::string, Confirmation> confirmations_;
+  std::map<std::string, ServerPace> paces_;
+  std::map<std::size_t, Verdict> ready_;
+  std::uint64_t nextId_ = 0;
+  std::size_t taken_ = 0;        // names taken from the source
+  std::size_t written_ = 0;      // verdicts handed to the sink
+  std::size_t activeNames_ = 0;  // names with a plan under way
+  std::size_t inFlight_ = 0;     // queries with the workers
+  bool sourceEnded_ = false;
+
+  Mailbox mail_;
+  std::stop_source stop_;
+  std::stop_callback<std::function<void()>> forwardStop_;
+  std::stop_callback<std::function<void()>> wakeOnStop_;
+  TransportMaker make_;
+  std::unique_ptr<Workers> workers_;
+};
+
 }  // namespace
+
+CheckClock& SteadyCheckClock() {
+  static SteadyClock clock;
+  return clock;
+}
 
 void CheckAvailability(CheckRun& run, const NameSource& next, const VerdictSink& sink,
                        const NoticeSink& notice) {
-  const std::size_t jobs = static_cast<std::size_t>(std::max(run.Jobs, 1));
-  QueryPacer pacer(run.Rate);
-  CacheInUse cache(run.Cache, notice);
-  Workers workers(run.Settings, pacer, static_cast<int>(jobs));
-
-  std::map<std::size_t, Verdict> ready;
-  std::size_t taken = 0;    // names taken from the source
-  std::size_t written = 0;  // verdicts handed to the sink
-  std::size_t asking = 0;   // names with the workers
-  bool sourceEnded = false;
-  for (;;) {
-    // Take names while a worker is free; invalid and cached names need none.
-    while (!sourceEnded && asking < jobs && taken - written < kMostWaiting) {
-      const std::optional<std::string> name = next();
-      if (!name) {
-        sourceEnded = true;
-        break;
-      }
-      const std::size_t index = taken++;
-      NameReading reading = DomainToCheck(*name, run.Tld);
-      const std::optional<std::string>& domain = reading.Domain;
-      if (!domain) {
-        ready.emplace(index, Verdict{PrintableDetail(*name), Availability::Invalid,
-                                     VerdictSource::None, std::move(reading.Invalid)});
-      } else if (auto cached = cache.FindTaken(*domain)) {
-        ready.emplace(index, std::move(*cached));
-      } else {
-        workers.Add(Job{index, *domain});
-        ++asking;
-      }
-    }
-
-    for (auto found = ready.find(written); found != ready.end(); found = ready.find(written)) {
-      const bool more = sink(found->second);
-      ready.erase(found);
-      ++written;
-      if (!more) return;
-    }
-    if (sourceEnded && written == taken) return;
-    if (asking == 0) continue;  // the next names need no worker
-
-    for (auto& [index, verdict] : workers.TakeFinished()) {
-      --asking;
-      cache.Keep(verdict);
-      ready.emplace(index, std::move(verdict));
-    }
-  }
+  Scheduler scheduler(run, next, sink, notice);
+  scheduler.Run();
 }
 
 }  // namespace velmoro

@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
-#include "DomainChecker.h"
+#include "CheckClock.h"
+#include "CheckSettings.h"
+#include "Transport.h"
 #include "Verdict.h"
 #include "VerdictCache.h"
 
@@ -24,17 +27,30 @@ struct CheckRun {
   CheckSettings Settings;
   // Queries at once.
   int Jobs = 4;
-  // Queries to one server in any one second; 0 for no limit.
+  // Queries to one server in any one second; 0 for no limit until a server asks for one.
   double Rate = 4;
   // Given to names without a dot.
   std::string Tld = "com";
-  // Taken verdicts are looked up and kept here when set.
+  // Taken verdicts and confirmed sources are looked up and kept here when set; without it,
+  // sources are confirmed for the run only.
   VerdictCache* Cache = nullptr;
+  // A stop request, from any thread, ends the run within moments: no further name is taken,
+  // queries in flight are aborted, waits are cut short and no further verdict is handed over.
+  std::stop_token Stop;
+  // Tests bring their own clock and transports; by default real time and the network.
+  CheckClock* Clock = nullptr;
+  TransportMaker Transports;
 };
 
-// Checks names on several threads at once and hands the verdicts back in order. Names are taken
-// from the source only as threads become free, so a generator behind it makes no more names than
-// are checked.
+// Checks names with up to run.Jobs queries at once and hands the verdicts back in order, on the
+// calling thread: the sink and the source are called from it alone. Names are taken from the
+// source only as jobs become free, so a generator behind it makes no more names than are checked.
+// A free verdict is handed over only when its source has recognised its TLD's known-taken name
+// (see KnownTakenName) in this run or, with a cache, within the last day.
+//
+// A window runs it on a thread of its own, with run.Stop from a std::stop_source it keeps: the
+// sink posts each verdict to the window's thread (a queued call) and returns true; the window's
+// Stop is request_stop(), after which this returns within a second and the thread can be joined.
 void CheckAvailability(CheckRun& run, const NameSource& next, const VerdictSink& sink,
                        const NoticeSink& notice);
 

@@ -44,6 +44,9 @@ std::string ProxyUrl(const SocksInfo& proxy) {
 }  // namespace
 
 struct HttpSession::Handle {
+  // The transfer runs in a multi handle, whose wait a stop can wake (curl_multi_wakeup); it also
+  // keeps the connection open between requests.
+  CURLM* multi = nullptr;
   CURL* curl = nullptr;
   curl_slist* headers = nullptr;
   char error[CURL_ERROR_SIZE] = {};
@@ -53,6 +56,7 @@ struct HttpSession::Handle {
 
   ~Handle() {
     if (curl != nullptr) curl_easy_cleanup(curl);
+    if (multi != nullptr) curl_multi_cleanup(multi);
     curl_slist_free_all(headers);
   }
 
@@ -83,17 +87,18 @@ struct HttpSession::Handle {
   }
 };
 
-HttpSession::HttpSession(const SocksInfo& proxy, HttpLimits limits)
+HttpSession::HttpSession(const SocksInfo& proxy, NetworkLimits limits)
     : handle_(std::make_unique<Handle>()), proxy_(proxy), limits_(limits) {
   static std::once_flag initialized;
   std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
+  handle_->multi = curl_multi_init();
   handle_->curl = curl_easy_init();
   handle_->headers = curl_slist_append(nullptr, "Accept: application/rdap+json, application/json");
-  if (handle_->curl == nullptr || handle_->headers == nullptr) {
+  if (handle_->multi == nullptr || handle_->curl == nullptr || handle_->headers == nullptr) {
     throw std::runtime_error("Cannot start an HTTP session.");
   }
-  handle_->mostBytes = limits_.BodyBytes;
+  handle_->mostBytes = limits_.AnswerBytes;
   CURL* curl = handle_->curl;
 
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error);
@@ -128,14 +133,46 @@ HttpSession::HttpSession(const SocksInfo& proxy, HttpLimits limits)
 
 HttpSession::~HttpSession() = default;
 
-HttpReply HttpSession::Get(const std::string& url) {
+HttpReply HttpSession::Get(const std::string& url, std::stop_token stop) {
   CURL* curl = handle_->curl;
+  CURLM* multi = handle_->multi;
   handle_->reply = HttpReply();
   handle_->tooLong = false;
   handle_->error[0] = '\0';
 
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  const CURLcode code = curl_easy_perform(curl);
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+    HttpReply failed;
+    failed.Failure = "Cannot start an HTTP request.";
+    return failed;
+  }
+  const std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
+  CURLcode code = CURLE_OK;
+  for (bool done = false; !done;) {
+    if (stop.stop_requested()) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_SEND_ERROR;  // the multi handle itself failed; rare enough for a plain word
+      break;
+    }
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
+        code = message->data.result;
+        done = true;
+      }
+    }
+    if (!done) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  curl_multi_remove_handle(multi, curl);
+  if (code == CURLE_ABORTED_BY_CALLBACK) {
+    HttpReply stopped;
+    stopped.Failure = "Stopped.";
+    return stopped;
+  }
 
   HttpReply reply = std::move(handle_->reply);
   handle_->reply = HttpReply();

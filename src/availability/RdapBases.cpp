@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "RdapBases.h"
 
+#include <arpa/inet.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,9 +22,11 @@ std::string WithSlash(std::string base) {
   return base;
 }
 
-bool IsHttps(const std::string& url) {
-  constexpr std::string_view kScheme = "https://";
-  return url.size() > kScheme.size() && StartsIgnoringAsciiCase(url, kScheme);
+bool IsLoopbackHost(std::string_view host) {
+  if (EqualIgnoringAsciiCase(host, "localhost") || host == "[::1]") return true;
+  in_addr address{};
+  const std::string text(host);
+  return ::inet_pton(AF_INET, text.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
 
 [[noreturn]] void NotABootstrap(const std::string& why) {
@@ -58,10 +62,9 @@ std::map<std::string, std::string, std::less<>> ServicesIn(std::string_view json
         !IsListOfStrings(service[1])) {
       NotABootstrap("service " + std::to_string(number) + " is not [[TLDs], [URLs]]");
     }
-    // Plain HTTP would let anyone on the way forge a verdict; such services are left out.
     std::optional<std::string> base;
     for (const auto& url : service[1]) {
-      if (IsHttps(url.get_ref<const std::string&>())) {
+      if (IsAllowedRdapUrl(url.get_ref<const std::string&>())) {
         base = WithSlash(url.get<std::string>());
         break;
       }
@@ -95,6 +98,22 @@ std::optional<std::string> RdapBases::BaseFor(std::string_view tld) const {
   const auto found = byTld_.find(LowerAscii(tld));
   if (found == byTld_.end()) return std::nullopt;
   return found->second;
+}
+
+bool IsAllowedRdapUrl(std::string_view url) {
+  constexpr std::string_view kHttps = "https://";
+  constexpr std::string_view kHttp = "http://";
+  if (StartsIgnoringAsciiCase(url, kHttps)) return url.size() > kHttps.size();
+  if (!StartsIgnoringAsciiCase(url, kHttp)) return false;
+  std::string_view host = url.substr(kHttp.size());
+  host = host.substr(0, host.find_first_of("/?#"));
+  if (const auto at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+  if (host.starts_with('[')) {
+    host = host.substr(0, host.find(']') + 1);
+  } else {
+    host = host.substr(0, host.find(':'));
+  }
+  return IsLoopbackHost(host);
 }
 
 void AddBootstrapFile(RdapBases& bases, const std::string& path) {

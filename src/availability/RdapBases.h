@@ -16,9 +16,9 @@ class RdapBases {
 
   // One base for every TLD (a private or test server); "/" is appended when missing.
   void UseForEveryTld(std::string base);
-  // Adds the services of a bootstrap file in the IANA dns.json form (RFC 9224): the first https
-  // URL of each entry, for each of its TLDs. Throws std::runtime_error with the person's text when
-  // json is not such a file. Bases already known stay.
+  // Adds the services of a bootstrap file in the IANA dns.json form (RFC 9224): the first allowed
+  // URL (IsAllowedRdapUrl) of each entry, for each of its TLDs. Throws std::runtime_error with the
+  // person's text when json is not such a file. Bases already known stay.
   void AddBootstrap(std::string_view json);
 
   std::optional<std::string> BaseFor(std::string_view tld) const;
@@ -27,6 +27,11 @@ class RdapBases {
   std::optional<std::string> everyTld_;
   std::map<std::string, std::string, std::less<>> byTld_;
 };
+
+// Whether url may serve verdicts: https, or plain http on a loopback address (127.0.0.0/8, ::1,
+// localhost) for private and test servers. Plain HTTP elsewhere would let anyone on the way forge
+// a verdict.
+bool IsAllowedRdapUrl(std::string_view url);
 
 // Reads and adds a bootstrap file; throws std::runtime_error naming path when it cannot be read.
 void AddBootstrapFile(RdapBases& bases, const std::string& path);

@@ -17,8 +17,23 @@
 namespace velmoro {
 namespace {
 
-// Raised with PRAGMA user_version whenever the table changes shape.
-constexpr int kSchemaVersion = 1;
+// Raised with PRAGMA user_version whenever the tables change shape; version 1 had no
+// confirmations.
+constexpr int kSchemaVersion = 2;
+
+constexpr const char* kCreateTakenSql =
+    "CREATE TABLE taken (domain TEXT PRIMARY KEY, source TEXT NOT NULL, "
+    "detail TEXT NOT NULL, checked_at INTEGER NOT NULL)";
+constexpr const char* kCreateConfirmationsSql =
+    "CREATE TABLE confirmations (source TEXT NOT NULL, tld TEXT NOT NULL, "
+    "known_taken TEXT NOT NULL, confirmed_at INTEGER NOT NULL, "
+    "PRIMARY KEY (source, tld, known_taken))";
+constexpr const char* kFindConfirmationSql =
+    "SELECT 1 FROM confirmations WHERE source = ?1 AND tld = ?2 AND known_taken = ?3 "
+    "AND confirmed_at > ?4";
+constexpr const char* kKeepConfirmationSql =
+    "INSERT OR REPLACE INTO confirmations (source, tld, known_taken, confirmed_at) "
+    "VALUES (?1, ?2, ?3, ?4)";
 
 constexpr const char* kFindTakenSql =
     "SELECT source, checked_at FROM taken WHERE domain = ?1 AND checked_at > ?2";
@@ -141,9 +156,12 @@ void PrepareSchema(sqlite3* database, const std::string& path) {
       if (NumberFrom(database, "SELECT count(*) FROM sqlite_master") != 0) {
         Fail(path, "it is a database of something else");
       }
-      Execute(database,
-              "CREATE TABLE taken (domain TEXT PRIMARY KEY, source TEXT NOT NULL, "
-              "detail TEXT NOT NULL, checked_at INTEGER NOT NULL)");
+      Execute(database, kCreateTakenSql);
+      Execute(database, kCreateConfirmationsSql);
+      Execute(database, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+    } else if (version == 1) {
+      // A cache of an earlier Velmoro keeps its taken names and gains the confirmations.
+      Execute(database, kCreateConfirmationsSql);
       Execute(database, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     } else if (version != kSchemaVersion) {
       Fail(path, "it was made by another version of Velmoro");
@@ -156,6 +174,8 @@ void PrepareSchema(sqlite3* database, const std::string& path) {
   // A table that is not the shape the queries need fails here rather than in the middle of a run.
   Statement find(database, kFindTakenSql);
   Statement keep(database, kKeepTakenSql);
+  Statement findConfirmation(database, kFindConfirmationSql);
+  Statement keepConfirmation(database, kKeepConfirmationSql);
 }
 
 }  // namespace
@@ -208,6 +228,27 @@ void VerdictCache::Keep(const Verdict& verdict, Clock::time_point now) {
   keep.Bind(1, verdict.Domain);
   keep.Bind(2, SourceText(verdict.Source));
   keep.Bind(3, verdict.Detail);
+  keep.Bind(4, UnixSeconds(now));
+  while (keep.Step()) {
+  }
+}
+
+bool VerdictCache::IsConfirmed(const std::string& source, const std::string& tld,
+                               const std::string& knownTaken, Clock::time_point now) {
+  Statement find(database_, kFindConfirmationSql);
+  find.Bind(1, source);
+  find.Bind(2, tld);
+  find.Bind(3, knownTaken);
+  find.Bind(4, UnixSeconds(now - kKeepConfirmed));
+  return find.Step();
+}
+
+void VerdictCache::KeepConfirmation(const std::string& source, const std::string& tld,
+                                    const std::string& knownTaken, Clock::time_point now) {
+  Statement keep(database_, kKeepConfirmationSql);
+  keep.Bind(1, source);
+  keep.Bind(2, tld);
+  keep.Bind(3, knownTaken);
   keep.Bind(4, UnixSeconds(now));
   while (keep.Step()) {
   }

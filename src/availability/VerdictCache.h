@@ -19,11 +19,13 @@ class CacheError : public std::runtime_error {
 };
 
 // Taken verdicts kept in an SQLite file for a week, so that names known to be taken are not asked
-// about again. Free and unknown verdicts are never kept: they can change at any moment. Several
-// processes may use one file at once.
+// about again, and for a day the sources that recognised a known-taken name of a TLD. Free and
+// unknown verdicts are never kept: they can change at any moment. Several processes may use one
+// file at once.
 class VerdictCache {
  public:
   static constexpr std::chrono::hours kKeepTaken{24 * 7};
+  static constexpr std::chrono::hours kKeepConfirmed{24};
   using Clock = std::chrono::system_clock;
 
   // Opens path, creating it and its folder when missing. Throws CacheError.
@@ -37,6 +39,14 @@ class VerdictCache {
   std::optional<Verdict> FindTaken(const std::string& domain, Clock::time_point now);
   // Keeps a taken verdict (anything else is ignored). Throws CacheError.
   void Keep(const Verdict& verdict, Clock::time_point now);
+
+  // Whether source (an RDAP base or a WHOIS "host:port") recognised knownTaken, a registered name
+  // of tld, less than kKeepConfirmed before now. Throws CacheError.
+  bool IsConfirmed(const std::string& source, const std::string& tld, const std::string& knownTaken,
+                   Clock::time_point now);
+  // Notes that source recognised knownTaken at now. Throws CacheError.
+  void KeepConfirmation(const std::string& source, const std::string& tld,
+                        const std::string& knownTaken, Clock::time_point now);
 
  private:
   sqlite3* database_ = nullptr;

@@ -2,6 +2,7 @@
 #include "CheckOptions.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -29,23 +30,23 @@ std::optional<std::vector<std::string>> SplitTlds(const std::string& list) {
 }
 
 void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
-  const bool list = tld == TldOption::List;
   command
-      .add_option(
-          "--tld", options.Tld,
-          list ? "TLDs to try each name on, comma-separated" : "TLD for names without a dot")
+      .add_option("--tld", options.Tld,
+                  tld == TldOption::EveryName
+                      ? "TLDs to try each name on, comma-separated"
+                      : "TLD for names without a dot; a comma-separated list checks each such "
+                        "name on each")
       ->capture_default_str()
-      ->check([list](const std::string& text) {
+      ->check([tld](const std::string& text) {
         const auto tlds = SplitTlds(text);
-        if (tlds && list) {
+        if (!tlds) return std::string("expected TLDs such as com or com,net");
+        if (tld == TldOption::EveryName) {
           // Every name tried on an unlisted TLD would only come out invalid.
-          for (const std::string& tld : *tlds) {
-            if (!IsKnownTld(tld)) return "no such TLD: " + tld;
+          for (const std::string& each : *tlds) {
+            if (!IsKnownTld(each)) return "no such TLD: " + each;
           }
         }
-        if (tlds && (list || tlds->size() == 1)) return std::string();
-        return std::string(list ? "expected TLDs such as com or com,net"
-                                : "expected a TLD such as com");
+        return std::string();
       });
   const std::map<std::string, CheckSources> sources{
       {"auto", CheckSources::Auto}, {"rdap", CheckSources::Rdap}, {"whois", CheckSources::Whois}};
@@ -58,7 +59,18 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
   command.add_option("--rdap-base", options.RdapBase,
                      "RDAP base URL for every TLD (default: the registries' own)");
   command.add_option("--rdap-bootstrap", options.RdapBootstrap,
-                     "RDAP bootstrap file (IANA dns.json) for TLDs other than com and net");
+                     "RDAP bootstrap (IANA dns.json form) as a file or an http(s) URL, for TLDs "
+                     "other than com and net (default: " +
+                         std::string(kIanaRdapBootstrap) + ", kept for a day)");
+  command
+      .add_option("--known-taken", options.KnownTaken,
+                  "A registered DOMAIN that confirms a server knows its TLD, instead of "
+                  "example.com, example.net, example.org or nic.TLD (repeatable)")
+      ->check([](const std::string& text) {
+        return text.find('.') != std::string::npos && DomainToCheck(text, "com").Domain
+                   ? std::string()
+                   : std::string("expected a domain such as nic.io");
+      });
   command
       .add_option("--server", options.Server,
                   "WHOIS server as HOST[:PORT] for every TLD (default: " +
@@ -115,15 +127,37 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
     const auto server = *SplitHostAndPort(options.Server, kDefaultWhoisPort);
     settings.WhoisServer = WhoisServerAddress{server.Host, static_cast<std::uint16_t>(server.Port)};
   }
-  try {
-    if (!options.RdapBootstrap.empty()) AddBootstrapFile(settings.Bases, options.RdapBootstrap);
-  } catch (const std::runtime_error& error) {
-    Fail({}, error.what());
-    return std::nullopt;
+  for (const std::string& name : options.KnownTaken) {
+    const std::string domain = *DomainToCheck(name, "com").Domain;
+    settings.KnownTaken[domain.substr(domain.rfind('.') + 1)] = domain;
+  }
+  const auto isUrl = [](const std::string& text) {
+    return text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0;
+  };
+  const char* const kHttpsOnly = "expected an https:// URL (http:// only on a loopback address)";
+  if (options.RdapBootstrap.empty()) {
+    settings.BootstrapUrl = kIanaRdapBootstrap;
+  } else if (isUrl(options.RdapBootstrap)) {
+    if (!IsAllowedRdapUrl(options.RdapBootstrap)) {
+      Fail(options.RdapBootstrap, kHttpsOnly);
+      return std::nullopt;
+    }
+    settings.BootstrapUrl = options.RdapBootstrap;
+  } else {
+    try {
+      AddBootstrapFile(settings.Bases, options.RdapBootstrap);
+    } catch (const std::runtime_error& error) {
+      Fail({}, error.what());
+      return std::nullopt;
+    }
   }
   if (!options.RdapBase.empty()) {
-    if (options.RdapBase.rfind("https://", 0) != 0 && options.RdapBase.rfind("http://", 0) != 0) {
+    if (!isUrl(options.RdapBase)) {
       Fail(options.RdapBase, "expected an http:// or https:// URL");
+      return std::nullopt;
+    }
+    if (!IsAllowedRdapUrl(options.RdapBase)) {
+      Fail(options.RdapBase, kHttpsOnly);
       return std::nullopt;
     }
     settings.Bases.UseForEveryTld(options.RdapBase);
@@ -131,8 +165,11 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
 
   if (!options.NoCache) {
     try {
-      cache = std::make_unique<VerdictCache>(options.CacheFile.empty() ? DefaultCachePath()
-                                                                       : options.CacheFile);
+      const std::string path = options.CacheFile.empty() ? DefaultCachePath() : options.CacheFile;
+      // Beside the verdict cache, whose folder the cache makes.
+      settings.BootstrapCopy =
+          (std::filesystem::path(path).parent_path() / "rdap-bootstrap.cache").string();
+      cache = std::make_unique<VerdictCache>(path);
       run.Cache = cache.get();
     } catch (const CacheError& error) {
       ReportNotice(std::string(error.what()) + "; going on without the cache");

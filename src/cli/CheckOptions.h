@@ -27,10 +27,12 @@ struct CheckOptions {
   VerdictFormat Format = VerdictFormat::Text;
   std::string CacheFile;
   bool NoCache = false;
+  std::vector<std::string> KnownTaken;
 };
 
-// Whether --tld names one TLD for names without a dot, or a list to try every name on.
-enum class TldOption { One, List };
+// Whether --tld names the TLDs for names without a dot (check), or the TLDs to try every
+// generated name on (find); a comma-separated list either way.
+enum class TldOption { NamesWithoutDot, EveryName };
 
 // Adds the checker's options to command.
 void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld);
@@ -41,6 +43,8 @@ std::optional<std::vector<std::string>> SplitTlds(const std::string& list);
 // A check run as the options describe it, with the cache it uses (null without one). Nothing,
 // after saying why on stderr, when the run cannot start (a bad proxy URL, an unreadable
 // bootstrap file). A cache that cannot be opened is reported and the run goes on without one.
+// Without --rdap-bootstrap, TLDs without a built-in RDAP base are looked up in IANA's bootstrap,
+// fetched when first needed and kept for a day beside the cache.
 std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
                                         std::unique_ptr<VerdictCache>& cache);
 

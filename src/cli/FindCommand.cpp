@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "Failure.h"
 #include "GenerateOptions.h"
 #include "NameFilter.h"
+#include "RunInterrupts.h"
 
 namespace velmoro::cli {
 namespace {
@@ -80,6 +83,10 @@ int RunFind(FindOptions& options) {
       options.MaxChecks > 0 ? options.MaxChecks : 20 * std::int64_t{options.Count};
   CandidateDomains domains(*words, options.Generate.Filter, *SplitTlds(options.Check.Tld),
                            CandidateLimit(options.Count), maxChecks);
+  std::stop_source stop;
+  run->Stop = stop.get_token();
+  std::mutex output;
+  const RunInterrupts interrupts(stop, output);
   VerdictWriter writer(options.Check.Format, stdout);
   ProgressLine progress;
   std::int64_t done = 0;
@@ -87,6 +94,7 @@ int RunFind(FindOptions& options) {
   CheckAvailability(
       *run, std::ref(domains),
       [&](const Verdict& verdict) {
+        const std::lock_guard<std::mutex> line(output);
         ++done;
         const bool isFree = verdict.Kind == Availability::Free;
         if (isFree) ++free;
@@ -102,6 +110,8 @@ int RunFind(FindOptions& options) {
         ReportNotice(notice);
       });
   progress.Clear();
+  if (interrupts.Signal() != 0) return interrupts.ExitStatus();
+  if (interrupts.OutputClosed()) return RunInterrupts::ClosedOutputStatus();
   if (!writer.Good()) return Fail("stdout", "Error write file!");
   if (free < options.Count) {
     std::fprintf(stderr, "Found %lld of %d free names in %lld checks.\n",
@@ -124,7 +134,7 @@ void AddFindCommand(CLI::App& app, int& exitCode) {
       ->required()
       ->check(CLI::Range(0, 1000000));
   AddGenerateOptions(*command, options->Generate);
-  AddCheckOptions(*command, options->Check, TldOption::List);
+  AddCheckOptions(*command, options->Check, TldOption::EveryName);
   command
       ->add_option("--max-checks", options->MaxChecks,
                    "Most domains to check (default: 20 times --count)")

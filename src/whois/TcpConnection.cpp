@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -13,7 +14,8 @@
 namespace velmoro {
 
 TcpConnection TcpConnection::Open(const std::string& host, std::int32_t port,
-                                  const ResolverSettings& resolver, Deadline deadline) {
+                                  const ResolverSettings& resolver, Deadline deadline,
+                                  std::stop_token stop) {
   const std::vector<SocketAddress> addresses = ResolveHost(
       host, static_cast<std::uint16_t>(port), AddressFamilies::IPv4AndIPv6, resolver, deadline);
   // Port 0 and numbers outside the port range name no peer.
@@ -21,9 +23,11 @@ TcpConnection TcpConnection::Open(const std::string& host, std::int32_t port,
 
   for (std::size_t i = 0;; ++i) {
     try {
-      return Connect(addresses[i], deadline);
+      return Connect(addresses[i], deadline, stop);
     } catch (const TimeoutError&) {
       throw;  // the deadline is shared: nothing is left for the next address
+    } catch (const StoppedError&) {
+      throw;
     } catch (const WhoisError&) {
       if (i + 1 == addresses.size()) throw;
     }
@@ -35,13 +39,14 @@ TcpConnection TcpConnection::Adopt(FileDescriptor socket) {
   if (flags < 0 || ::fcntl(socket.Get(), F_SETFL, flags | O_NONBLOCK) != 0) {
     throw WhoisError(SocketErrorText(errno));
   }
-  return TcpConnection(std::move(socket));
+  return TcpConnection(std::move(socket), {});
 }
 
-TcpConnection TcpConnection::Connect(const SocketAddress& address, Deadline deadline) {
+TcpConnection TcpConnection::Connect(const SocketAddress& address, Deadline deadline,
+                                     const std::stop_token& stop) {
   FileDescriptor socket(::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!socket.IsOpen()) throw WhoisError("Cannot allocate socket.");
-  TcpConnection connection(std::move(socket));
+  TcpConnection connection(std::move(socket), stop);
   if (::connect(connection.socket_.Get(), address.Get(), address.Length) != 0) {
     if (errno != EINPROGRESS) throw WhoisError(SocketErrorText(errno));
     connection.WaitFor(POLLOUT, deadline);
@@ -54,12 +59,17 @@ TcpConnection TcpConnection::Connect(const SocketAddress& address, Deadline dead
 }
 
 void TcpConnection::WaitFor(short events, Deadline deadline) const {
+  // A connection that can be stopped looks at its stop request this often while it waits.
+  constexpr int kStopCheckMs = 50;
+  const bool stoppable = stop_.stop_possible();
   pollfd watched{socket_.Get(), events, 0};
   for (;;) {
-    const int ready = ::poll(&watched, 1, MillisecondsUntil(deadline));
+    if (stoppable && stop_.stop_requested()) throw StoppedError();
+    const int left = MillisecondsUntil(deadline);
+    const int ready = ::poll(&watched, 1, stoppable ? std::min(left, kStopCheckMs) : left);
     if (ready > 0) return;
-    if (ready == 0) throw TimeoutError();
-    if (errno != EINTR) throw WhoisError(SocketErrorText(errno));
+    if (ready == 0 && (!stoppable || left <= kStopCheckMs)) throw TimeoutError();
+    if (ready < 0 && errno != EINTR) throw WhoisError(SocketErrorText(errno));
   }
 }
 

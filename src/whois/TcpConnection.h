@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,11 @@ class TcpConnection {
   // Looks host up (a numeric address is used as it is) and connects to its addresses, IPv4 and
   // IPv6, one after another until one answers. Looking up and connecting give up together at
   // the deadline; when every address fails, the last failure is the one reported.
+  // A stop request makes every wait of the connection, this one included, throw StoppedError
+  // within moments.
   static TcpConnection Open(const std::string& host, std::int32_t port,
-                            const ResolverSettings& resolver, Deadline deadline);
+                            const ResolverSettings& resolver, Deadline deadline,
+                            std::stop_token stop = {});
   // Takes over a stream socket that is already connected, such as one end of a socketpair.
   static TcpConnection Adopt(FileDescriptor socket);
 
@@ -33,15 +37,18 @@ class TcpConnection {
   std::string ReadUntilClosed(std::size_t limit, Deadline deadline);
 
  private:
-  explicit TcpConnection(FileDescriptor socket) : socket_(std::move(socket)) {}
+  TcpConnection(FileDescriptor socket, std::stop_token stop)
+      : socket_(std::move(socket)), stop_(std::move(stop)) {}
   // One connection attempt to one address.
-  static TcpConnection Connect(const SocketAddress& address, Deadline deadline);
+  static TcpConnection Connect(const SocketAddress& address, Deadline deadline,
+                               const std::stop_token& stop);
   // Waits until the socket is ready for events; throws TimeoutError at the deadline.
   void WaitFor(short events, Deadline deadline) const;
   // One receive into buffer: the count, 0 at the peer's close.
   std::size_t ReceiveSome(char* buffer, std::size_t size, Deadline deadline);
 
   FileDescriptor socket_;
+  std::stop_token stop_;
 };
 
 }  // namespace velmoro

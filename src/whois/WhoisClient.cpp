@@ -8,18 +8,19 @@
 
 namespace velmoro {
 
-WhoisClient::WhoisClient(std::string server, std::uint16_t port, WhoisLimits limits,
+WhoisClient::WhoisClient(std::string server, std::uint16_t port, NetworkLimits limits,
                          ResolverSettings resolver)
     : server_(std::move(server)), port_(port), limits_(limits), resolver_(std::move(resolver)) {}
 
-std::string WhoisClient::WhoIsQuery(const std::string& domain) const {
+std::string WhoisClient::WhoIsQuery(const std::string& domain, std::stop_token stop) const {
   const auto start = std::chrono::steady_clock::now();
   const Deadline deadline = start + limits_.Query;
   // Name lookups count within the connect limit, so a slow resolver cannot stretch a query.
   const Deadline connected = std::min(deadline, start + limits_.Connect);
   const bool direct = SocksInfo.Version == TSocksVersion::svNoSocks;
-  TcpConnection connection = TcpConnection::Open(
-      direct ? server_ : SocksInfo.Host, direct ? port_ : SocksInfo.Port, resolver_, connected);
+  TcpConnection connection =
+      TcpConnection::Open(direct ? server_ : SocksInfo.Host, direct ? port_ : SocksInfo.Port,
+                          resolver_, connected, std::move(stop));
   switch (SocksInfo.Version) {
     case TSocksVersion::svNoSocks:
       break;

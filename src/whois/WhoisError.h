@@ -18,6 +18,12 @@ class TimeoutError : public WhoisError {
   TimeoutError();
 };
 
+// The query was given up because its run stopped.
+class StoppedError : public WhoisError {
+ public:
+  StoppedError() : WhoisError("Stopped.") {}
+};
+
 // A connection the peer closed where the client still had to send or to read a fixed reply.
 class ClosedGracefullyError : public WhoisError {
  public:

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AvailabilityChecker.h"
+#include "FakeCheckClock.h"
 #include "ScriptedHttpServer.h"
 #include "TempDir.h"
 #include "WhoisTestServer.h"
@@ -48,6 +52,14 @@ struct Registry {
   std::mutex Lock;
   std::map<std::string, int> RdapAsked;
 
+  // Both servers know the known-taken names of com, net and org.
+  Registry() {
+    for (const std::string known : {"example.com", "example.net", "example.org"}) {
+      RdapAnswers[known] = {Record(known)};
+      WhoisAnswers[known] = "Domain Name: " + known + "\r\n";
+    }
+  }
+
   HttpAnswer AnswerRdap(const HttpRequest& request) {
     const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
     const std::lock_guard<std::mutex> guard(Lock);
@@ -75,8 +87,10 @@ class CheckerTest : public ::testing::Test {
     run_.Settings.Bases.UseForEveryTld(rdap_.Url() + "rdap/");
     run_.Settings.WhoisServer = WhoisServerAddress{"127.0.0.1", whois_.Port()};
     run_.Settings.Retries = 2;
-    run_.Settings.Http.Query = 500ms;
+    run_.Settings.Limits.Query = 500ms;
     run_.Rate = 0;
+    // Pauses and slowed-down servers cost no real time; tests of real pacing take it out.
+    run_.Clock = &clock_;
   }
 
   std::vector<Verdict> Check(const std::vector<std::string>& names) {
@@ -97,6 +111,7 @@ class CheckerTest : public ::testing::Test {
   }
 
   Registry registry_;
+  velmoro::testing::FakeCheckClock clock_;
   ScriptedHttpServer rdap_;
   WhoisTestServer whois_;
   CheckRun run_;
@@ -221,8 +236,8 @@ TEST_F(CheckerTest, VerdictsComeInTheOrderOfTheNames) {
                                       "fifth.net", "-bad-", "seventh.com"}));
   EXPECT_EQ(verdicts[2].Kind, Availability::Invalid);
   EXPECT_EQ(verdicts[2].Source, VerdictSource::None);
-  // Invalid names are never asked about.
-  EXPECT_EQ(rdap_.Requests().size(), 5u);
+  // Invalid names are never asked about; each source is confirmed once for com and net.
+  EXPECT_EQ(rdap_.Requests().size(), 5u + 2u);
 }
 
 TEST_F(CheckerTest, JobsBoundTheQueriesAtOnce) {
@@ -247,9 +262,9 @@ std::vector<double> GapsInMilliseconds(std::vector<std::chrono::steady_clock::ti
 
 TEST_F(CheckerTest, RateSpacesQueriesEvenlyRetriesIncluded) {
   registry_.OtherRdap = Reply(503);  // every name goes on to WHOIS
-  for (int i = 0; i < 6; ++i) {
-    registry_.RdapAnswers["name" + std::to_string(i) + ".com"] = {RateLimited(), Reply(503)};
-  }
+  // Once: every 429 halves the server's rate for the rest of the run.
+  registry_.RdapAnswers["name0.com"] = {RateLimited(), Reply(503)};
+  run_.Clock = nullptr;
   run_.Jobs = 8;
   run_.Rate = 20;  // one query every 50 ms
   std::vector<std::string> names;
@@ -258,10 +273,10 @@ TEST_F(CheckerTest, RateSpacesQueriesEvenlyRetriesIncluded) {
 
   std::vector<std::chrono::steady_clock::time_point> rdapTimes;
   for (const HttpRequest& request : rdap_.Requests()) rdapTimes.push_back(request.Arrived);
-  ASSERT_EQ(rdapTimes.size(), 16u);
+  ASSERT_EQ(rdapTimes.size(), 11u);
   std::vector<std::chrono::steady_clock::time_point> whoisTimes;
   for (const auto& query : whois_.Queries()) whoisTimes.push_back(query.Arrived);
-  ASSERT_EQ(whoisTimes.size(), 10u);
+  ASSERT_EQ(whoisTimes.size(), 10u + 1u);  // and the confirmation of the WHOIS server for com
   for (const auto& times : {rdapTimes, whoisTimes}) {
     for (const double gap : GapsInMilliseconds(times)) {
       EXPECT_GE(gap, 35.0);  // 50 ms apart, less what connecting may shift one query
@@ -308,6 +323,159 @@ TEST_F(CheckerTest, AStoppedRunTakesNoMoreNames) {
   EXPECT_EQ(written, 3);
   // The source is endless: the run ends because the sink said so, and takes nothing after.
   EXPECT_EQ(taken, takenAtTheStop);
+}
+
+// A source that does not recognise its TLD's known-taken name (a wrong base, a WHOIS server of
+// another registry) gives no free verdict; it is asked twice, once a run.
+TEST_F(CheckerTest, SourcesThatDoNotKnowTheTldGiveNoFreeVerdict) {
+  registry_.RdapAnswers.erase("example.com");   // 404, as for every name
+  registry_.WhoisAnswers.erase("example.com");  // No match, as for every name
+  const std::string rdapSource = rdap_.Url() + "rdap/";
+  const std::string whoisSource = "127.0.0.1:" + std::to_string(whois_.Port());
+  const struct {
+    CheckSources Sources;
+    VerdictSource Source;
+    std::string Detail;
+  } cases[] = {
+      {CheckSources::Rdap, VerdictSource::Rdap,
+       "unconfirmed: " + rdapSource + " did not recognise example.com"},
+      {CheckSources::Whois, VerdictSource::Whois,
+       "unconfirmed: " + whoisSource + " did not recognise example.com"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Detail);
+    run_.Settings.Sources = c.Sources;
+    const std::size_t whoisBefore = whois_.Queries().size();
+    registry_.RdapAsked.clear();
+    const auto verdicts = Check({"one", "two", "three"});
+    ASSERT_EQ(verdicts.size(), 3u);
+    for (const Verdict& verdict : verdicts) {
+      EXPECT_EQ(verdict.Kind, Availability::Unknown);
+      EXPECT_EQ(verdict.Source, c.Source);
+      EXPECT_EQ(verdict.Detail, c.Detail);
+    }
+    std::size_t knownAsked = 0;
+    if (c.Sources == CheckSources::Rdap) {
+      knownAsked = registry_.RdapAsked["example.com"];
+    } else {
+      const auto queries = whois_.Queries();
+      knownAsked = std::count_if(queries.begin() + whoisBefore, queries.end(),
+                                 [](const auto& query) { return query.Text == "example.com"; });
+    }
+    EXPECT_EQ(knownAsked, 2u);
+  }
+}
+
+TEST_F(CheckerTest, ASourceIsConfirmedOncePerTldAndRememberedForADay) {
+  const velmoro::testing::TempDir folder;
+  VerdictCache cache(folder.File("verdicts.sqlite3"));
+  run_.Cache = &cache;
+  run_.Settings.Sources = CheckSources::Rdap;
+  const std::vector<std::string> names{"a.com", "b.com", "c.net", "d.org", "e.com", "f.net"};
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto verdicts = Check(names);
+    ASSERT_EQ(verdicts.size(), names.size());
+    for (const Verdict& verdict : verdicts) EXPECT_EQ(verdict.Kind, Availability::Free);
+    for (const std::string known : {"example.com", "example.net", "example.org"}) {
+      EXPECT_EQ(registry_.RdapAsked[known], 1) << known << ", pass " << pass;
+    }
+  }
+  run_.Cache = nullptr;  // without a cache, for the run only
+  Check(names);
+  Check(names);
+  EXPECT_EQ(registry_.RdapAsked["example.com"], 3);
+  EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(CheckerTest, A429PausesEveryQueryToThatServerAndSlowsIt) {
+  run_.Clock = nullptr;  // timestamps at the server, in real time
+  run_.Settings.Sources = CheckSources::Rdap;
+  run_.Jobs = 2;
+  run_.Rate = 10;
+  registry_.RdapAnswers["a.com"] = {Reply(429, {}, {{"Retry-After", "1"}}), Record("a.com")};
+  for (const std::string name : {"b.com", "c.com"}) registry_.RdapAnswers[name] = {Record(name)};
+  const auto verdicts = Check({"a", "b", "c"});
+  ASSERT_EQ(verdicts.size(), 3u);
+  for (const Verdict& verdict : verdicts) EXPECT_EQ(verdict.Kind, Availability::Taken);
+  std::vector<std::chrono::steady_clock::time_point> times;
+  for (const HttpRequest& request : rdap_.Requests()) times.push_back(request.Arrived);
+  ASSERT_EQ(times.size(), 4u);
+  std::sort(times.begin(), times.end());
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    EXPECT_GE(times[i] - times[0], 950ms) << "query " << i << " within the pause";
+  }
+  for (std::size_t i = 2; i < times.size(); ++i) {
+    EXPECT_GE(times[i] - times[i - 1], 180ms) << "query " << i << " at more than half the rate";
+  }
+}
+
+// A WHOIS server that takes connections into its backlog and never answers.
+struct SilentWhois {
+  velmoro::FileDescriptor Socket =
+      velmoro::testing::BindLoopback(velmoro::testing::Loopback::IPv4, SOCK_STREAM);
+  SilentWhois() { ::listen(Socket.Get(), 64); }
+  std::uint16_t Port() const { return velmoro::testing::BoundPort(Socket); }
+};
+
+// However the queries hang or wait, a stop ends the run within moments: well under the servers'
+// Retry-After of 30 s and their silence of a minute.
+TEST_F(CheckerTest, EveryStopEndsTheRunAtOnce) {
+  enum class Server { Asks30sPause, NeverAnswers, SilentWhois };
+  enum class Cause { StopFromAnotherThread, SinkSaysStop };
+  const struct {
+    Server Kind;
+    Cause By;
+  } cases[] = {
+      {Server::Asks30sPause, Cause::StopFromAnotherThread},
+      {Server::Asks30sPause, Cause::SinkSaysStop},
+      {Server::NeverAnswers, Cause::StopFromAnotherThread},
+      {Server::NeverAnswers, Cause::SinkSaysStop},
+      {Server::SilentWhois, Cause::StopFromAnotherThread},
+  };
+  SilentWhois silent;
+  run_.Clock = nullptr;
+  run_.Settings.Limits.Query = 60s;
+  run_.Jobs = 4;
+  registry_.RdapAnswers["taken.com"] = {Record("taken.com")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Kind) * 10 + static_cast<int>(c.By));
+    registry_.OtherRdap =
+        c.Kind == Server::Asks30sPause ? Reply(429, {}, {{"Retry-After", "30"}}) : Reply(404);
+    registry_.OtherRdap.HangFor = c.Kind == Server::NeverAnswers ? 60s : 0ms;
+    run_.Settings.Sources =
+        c.Kind == Server::SilentWhois ? CheckSources::Whois : CheckSources::Rdap;
+    run_.Settings.WhoisServer = WhoisServerAddress{"127.0.0.1", silent.Port()};
+    std::stop_source stop;
+    run_.Stop = stop.get_token();
+    const bool bySink = c.By == Cause::SinkSaysStop;
+    std::vector<std::string> names{"one", "two", "three", "four", "five"};
+    if (bySink) names.insert(names.begin(), "taken");
+    std::atomic<bool> ended{false};
+    std::chrono::steady_clock::time_point stopped{};
+    std::thread running([&] {
+      std::size_t next = 0;
+      CheckAvailability(
+          run_,
+          [&]() -> std::optional<std::string> {
+            if (next == names.size()) return std::nullopt;
+            return names[next++];
+          },
+          [&](const Verdict&) {
+            stopped = std::chrono::steady_clock::now();
+            return !bySink;
+          },
+          [](const std::string&) {});
+      ended = true;
+    });
+    if (!bySink) {
+      std::this_thread::sleep_for(300ms);  // every query under way or waiting
+      EXPECT_FALSE(ended);
+      stopped = std::chrono::steady_clock::now();
+      stop.request_stop();
+    }
+    running.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1500ms);
+  }
 }
 
 }  // namespace

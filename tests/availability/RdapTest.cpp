@@ -43,17 +43,17 @@ struct ReplyCase {
   Availability Kind;
   std::string Detail;
   std::optional<std::chrono::milliseconds> RetryIn;
-  HttpLimits Limits;
+  NetworkLimits Limits = RdapLimits();
 };
 
-HttpLimits WithBodyBytes(std::size_t bytes) {
-  HttpLimits limits;
-  limits.BodyBytes = bytes;
+NetworkLimits WithBodyBytes(std::size_t bytes) {
+  NetworkLimits limits;
+  limits.AnswerBytes = bytes;
   return limits;
 }
 
-HttpLimits WithQueryLimit(std::chrono::milliseconds query) {
-  HttpLimits limits;
+NetworkLimits WithQueryLimit(std::chrono::milliseconds query) {
+  NetworkLimits limits = RdapLimits();
   limits.Query = query;
   return limits;
 }
@@ -377,7 +377,7 @@ TEST(HttpSession, SilentProxyMeetsTheConnectLimit) {
   socks.Version = TSocksVersion::svSocks5;
   socks.Host = "127.0.0.1";
   socks.Port = proxy.Port();
-  HttpLimits limits;
+  NetworkLimits limits;
   limits.Connect = 300ms;
   limits.Query = 20s;
   HttpSession session(socks, limits);

@@ -76,6 +76,28 @@ TEST_F(VerdictCacheTest, TakenVerdictIsKeptForExactlyAWeek) {
   EXPECT_EQ(renewed->Detail, "taken per whois on 2024-05-06");
 }
 
+// A confirmation counts for its source, TLD and known-taken name alone, for exactly a day.
+TEST_F(VerdictCacheTest, ConfirmationIsKeptForADayPerSourceTldAndName) {
+  VerdictCache cache(path_);
+  const std::string rdap = "https://rdap.example/v1/";
+  cache.KeepConfirmation(rdap, "io", "nic.io", kNoon);
+  const struct {
+    std::string Source, Tld, Name;
+    VerdictCache::Clock::time_point At;
+    bool Confirmed;
+  } cases[] = {
+      {rdap, "io", "nic.io", kNoon + 23h, true},
+      {rdap, "io", "nic.io", kNoon + 24h, false},
+      {rdap, "sh", "nic.io", kNoon, false},
+      {rdap, "io", "other.io", kNoon, false},
+      {"whois.nic.io:43", "io", "nic.io", kNoon, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cache.IsConfirmed(c.Source, c.Tld, c.Name, c.At), c.Confirmed)
+        << c.Source << " " << c.Tld << " " << c.Name;
+  }
+}
+
 TEST_F(VerdictCacheTest, OnlyTakenVerdictsFromARegistryAreKept) {
   VerdictCache cache(path_);
   const Verdict never[] = {

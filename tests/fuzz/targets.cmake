@@ -13,3 +13,4 @@ velmoro_fuzz_target(SocksReply whois velmoro_whois)
 # velmoro_availability; only the objects a target uses are linked.
 velmoro_fuzz_target(WhoisVerdict availability velmoro_availability)
 velmoro_fuzz_target(RdapVerdict availability velmoro_availability)
+velmoro_fuzz_target(CheckPlan availability velmoro_availability)

@@ -84,6 +84,7 @@ def zsh_offers(completion, *words):
     offered = set()
     for spec in output.splitlines():
         spec = re.sub(r"^\([^)]*\)", "", spec)  # the exclusion list "(- *)" before an option
+        spec = spec.removeprefix("*")  # an option that may be repeated
         match = re.match(r"(--?[A-Za-z][\w-]*)", spec) or re.match(r"([a-z]+):", spec)
         if match:
             offered.add(match.group(1))
