@@ -16,6 +16,7 @@
 #include <functional>
 #include <set>
 
+#include "CheckRunner.h"
 #include "DictionaryFile.h"
 #include "FindWindow.h"
 #include "MainWindow.h"
@@ -43,7 +44,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 // Registries of the tests' own on 127.0.0.1, answering by the name's first letters: "taken..."
 // and the names everyone knows to be taken (example.com, nic.TLD) have a record, "odd..." gets no
-// answer either service can read, "slow..." hangs, anything else is free.
+// answer either service can read, "slow..." and every name under .slow hang, anything else is free.
 class LoopbackRegistries {
  public:
   LoopbackRegistries()
@@ -67,7 +68,7 @@ class LoopbackRegistries {
   static HttpAnswer Rdap(const HttpRequest& request) {
     const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
     HttpAnswer answer;
-    if (domain.rfind("slow", 0) == 0) answer.HangFor = 3s;
+    if (domain.rfind("slow", 0) == 0 || domain.ends_with(".slow")) answer.HangFor = 3s;
     if (IsTaken(domain)) {
       answer.Body = R"({"objectClassName":"domain","ldhName":")" + domain + R"("})";
     } else if (domain.rfind("odd", 0) == 0) {
@@ -317,7 +318,8 @@ TEST_F(MainWindowTest, ShortlistSurvivesARestartAndADamagedFile) {
   std::filesystem::remove(path);
 }
 
-// Queries that hang do not hold Stop, closing the Find window or closing the main window.
+// Queries that hang do not hold Stop, closing the Find window or closing the main window, and
+// each leaves no run's thread behind: a thread let go instead of joined would still be waiting.
 TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
   const auto timed = [](const std::function<void()>& action) {
     const auto start = std::chrono::steady_clock::now();
@@ -331,6 +333,7 @@ TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
   ASSERT_TRUE(window->CheckingListedNames());
   EXPECT_LT(timed([&] { controls().SpeedButton4->click(); }), 5s);  // clearing stops it
   EXPECT_FALSE(window->CheckingListedNames());
+  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
 
   FindWindow& find = window->Find();
   find.tlds->setText("slow");
@@ -338,15 +341,25 @@ TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
   find.show();
   find.Start();
   ASSERT_TRUE(find.Running());
+  EXPECT_LT(timed([&] { find.stop->click(); }), 5s);
+  EXPECT_FALSE(find.Running());
+  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
+  find.Start();
+  ASSERT_TRUE(find.Running());
   EXPECT_LT(timed([&] { find.close(); }), 5s);
   EXPECT_FALSE(find.Running());
+  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
 
+  find.show();
+  find.Start();
   window->CheckListedNames();
+  ASSERT_EQ(CheckRunner::ThreadsAlive(), 2);
   EXPECT_LT(timed([&] {
               window->close();
               window.reset();
             }),
             5s);
+  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
 }
 
 }  // namespace
