@@ -29,6 +29,11 @@ namespace {
 
 enum Column { kDomain, kVerdict, kSource, kDetail, kScore, kStar, kColumns };
 const QString kGeometryKey = QStringLiteral("Windows/FindGeometry");
+// Like `find`, a search keeps out words and offensive names and checks the best names first,
+// until the person says otherwise; what they said is kept here, apart from "Generate!"'s options.
+const QString kNovelKey = QStringLiteral("Find/Novel");
+const QString kCleanKey = QStringLiteral("Find/Clean");
+const QString kBestFirstKey = QStringLiteral("Find/BestFirst");
 
 }  // namespace
 
@@ -49,13 +54,17 @@ FindWindow::FindWindow(MainWindow& main)
   minLength = new QSpinBox;
   minLength->setRange(0, 63);
   minLength->setValue(std::min(names.Filter.MinLength, 63));
+  const auto settings = SettingsFile();
   startLikeWords = new QCheckBox(tr("Names start like &words"));
   startLikeWords->setChecked(names.StartLikeWords);
   bestFirst = new QCheckBox(tr("&Best first"));
-  bestFirst->setChecked(names.BestFirst);
-  bestFirst->setEnabled(kNameScoresAvailable);
+  bestFirst->setChecked(settings->value(kBestFirstKey, true).toBool());
   filters = new QCheckBox(tr("Apply the Names &filters"));
   filters->setChecked(!names.Filter.IsEmpty());
+  novel = new QCheckBox(tr("&Novel: no word of the texts"));
+  novel->setChecked(settings->value(kNovelKey, true).toBool());
+  clean = new QCheckBox(tr("Cle&an: nothing offensive"));
+  clean->setChecked(settings->value(kCleanKey, true).toBool());
   currentDictionary = new QRadioButton(tr("C&urrent Dictionary"));
   builtInDictionary = new QRadioButton(tr("Bu&ilt-in dictionary"));
   (form.Dictionary().Count() > 0 ? currentDictionary : builtInDictionary)->setChecked(true);
@@ -69,7 +78,13 @@ FindWindow::FindWindow(MainWindow& main)
   drawing->addWidget(startLikeWords);
   drawing->addWidget(bestFirst);
   drawing->addWidget(filters);
+  drawing->addStretch();
   options->addRow(drawing);
+  auto* screening = new QHBoxLayout;
+  screening->addWidget(novel);
+  screening->addWidget(clean);
+  screening->addStretch();
+  options->addRow(screening);
   auto* source = new QHBoxLayout;
   source->addWidget(currentDictionary);
   source->addWidget(builtInDictionary);
@@ -77,7 +92,7 @@ FindWindow::FindWindow(MainWindow& main)
 
   start = new QPushButton(tr("&Start"));
   start->setDefault(true);
-  stop = new QPushButton(tr("S&top"));
+  stop = new QPushButton(tr("Sto&p"));
   stop->setEnabled(false);
   auto* runButtons = new QHBoxLayout;
   runButtons->addWidget(start);
@@ -101,7 +116,7 @@ FindWindow::FindWindow(MainWindow& main)
   onlyFree = new QCheckBox(tr("Only f&ree names in Export and Copy"));
   onlyFree->setChecked(true);
   exportButton = new QPushButton(tr("&Export..."));
-  copy = new QPushButton(tr("&Copy"));
+  copy = new QPushButton(tr("Cop&y"));
   auto* close = new QPushButton(tr("Cl&ose"));
   auto* outputButtons = new QHBoxLayout;
   outputButtons->addWidget(onlyFree);
@@ -147,7 +162,7 @@ FindWindow::FindWindow(MainWindow& main)
   });
 
   resize(720, 520);
-  restoreGeometry(SettingsFile()->value(kGeometryKey).toByteArray());
+  restoreGeometry(settings->value(kGeometryKey).toByteArray());
   ShowProgress();
 }
 
@@ -178,16 +193,27 @@ void FindWindow::Start() {
   names.BestFirst = bestFirst->isChecked();
   if (!filters->isChecked()) names.Filter = {};
   names.Filter.MinLength = minLength->value();
-  auto dictionary = currentDictionary->isChecked() ? CopyOfDictionary(main_.Form().Dictionary())
-                                                   : BuiltInDictionary();
+  names.Novel = novel->isChecked();
+  names.Clean = clean->isChecked();
+  {
+    const auto settings = SettingsFile();
+    settings->setValue(kBestFirstKey, names.BestFirst);
+    settings->setValue(kNovelKey, names.Novel);
+    settings->setValue(kCleanKey, names.Clean);
+  }
+  scorer_.reset();
+  dictionary_ = currentDictionary->isChecked() ? CopyOfDictionary(main_.Form().Dictionary())
+                                               : BuiltInDictionary();
   wanted_ = count->value();
   auto source =
-      CandidateDomainsFor(std::move(dictionary), names, length->value(), check.Tlds, wanted_);
+      CandidateDomainsFor(dictionary_, names, length->value(), check.Tlds, wanted_, check.Run.Jobs);
   if (!source) {
     main_.Interaction().ShowMessage(std::string(velmoro::kDictionaryEmpty));
     return;
   }
+  scorer_.emplace(*dictionary_, kScoreMode);
   verdicts_.clear();
+  scores_.clear();
   table->setRowCount(0);
   free_ = 0;
   clock_.start();
@@ -220,6 +246,8 @@ std::vector<velmoro::Verdict> FindWindow::Chosen() const {
 
 void FindWindow::AddRow(const velmoro::Verdict& verdict) {
   verdicts_.push_back(verdict);
+  const std::string_view domain = verdict.Domain;
+  scores_.push_back(scorer_->Score(domain.substr(0, domain.find('.'))));
   if (verdict.Kind == velmoro::Availability::Free) ++free_;
   const int row = table->rowCount();
   const QSignalBlocker quiet(table);
@@ -236,7 +264,8 @@ void FindWindow::AddRow(const velmoro::Verdict& verdict) {
   cell(kVerdict, MarkerText(verdict.Kind))->setIcon(MarkerFor(verdict.Kind));
   cell(kSource, QString::fromLatin1(velmoro::SourceText(verdict.Source)));
   cell(kDetail, QString::fromStdString(verdict.Detail));
-  cell(kScore, QString());  // filled once the names engine ranks names
+  cell(kScore, QString::fromStdString(velmoro::ScoreText(scores_.back())))
+      ->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QTableWidgetItem* star = cell(kStar, tr("Star"));
   star->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   const ShortlistStore* store = main_.Shortlist();

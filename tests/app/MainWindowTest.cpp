@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "DictionaryFile.h"
 #include "FindWindow.h"
 #include "MainWindow.h"
+#include "NameScreen.h"
 #include "ScriptedHttpServer.h"
 #include "ShortlistStore.h"
 #include "VerdictMarkers.h"
@@ -168,6 +170,76 @@ TEST_F(MainWindowTest, MenuEntriesFollowTheirButtons) {
   EXPECT_FALSE(window->isVisible());
 }
 
+// Each Names option changes "Generate!" as its velmoro-cli option changes `generate`, and the CSV
+// of "Save names as..." scores each name.
+TEST_F(MainWindowTest, GenerateFollowsTheNamesOptions) {
+  // A text whose words, and an offensive one, come back often from its own statistics.
+  const QString text = Write("text.txt", "shit shot shat the cat sat on the mat, shitty rat");
+  OpenMain();
+  log.OpenAnswers.push_back(text);
+  window->Action("learn")->trigger();
+  Ui::TForm1& ui = controls();
+  ui.CSpinEdit1->setValue(40);
+  const velmoro::TDictionary& dictionary = window->Form().Dictionary();
+  const velmoro::NameScorer scorer(dictionary, kScoreMode);
+  const auto listed = [&] {
+    std::vector<std::string> words;
+    for (int row = 0; row < ui.ListBox1->count(); ++row) {
+      words.push_back(ui.ListBox1->item(row)->text().toStdString());
+    }
+    return words;
+  };
+  const auto scores = [&](const std::vector<std::string>& words) {
+    std::vector<double> known;
+    for (const std::string& word : words) known.push_back(scorer.Score(word).value_or(-1e9));
+    return known;
+  };
+  const struct Row {
+    const char* Option;
+    std::function<void(NameOptions&)> Set;
+    std::function<bool(const std::vector<std::string>&)> Holds;
+  } rows[] = {
+      {"novel", [](NameOptions& o) { o.Novel = true; },
+       [&](const std::vector<std::string>& words) {
+         return std::none_of(words.begin(), words.end(),
+                             [&](const std::string& w) { return dictionary.Words().Contains(w); });
+       }},
+      {"clean", [](NameOptions& o) { o.Clean = true; },
+       [&](const std::vector<std::string>& words) {
+         return std::none_of(words.begin(), words.end(), [&](const std::string& w) {
+           return velmoro::OffensiveWords().Matches(w);
+         });
+       }},
+      {"best first", [](NameOptions& o) { o.BestFirst = true; },
+       [&](const std::vector<std::string>& words) {
+         const std::vector<double> known = scores(words);
+         return std::is_sorted(known.rbegin(), known.rend());
+       }},
+  };
+  for (const Row& row : rows) {
+    NameOptions options;
+    row.Set(options);
+    window->SetNames(options);
+    window->Action("generate")->trigger();
+    const std::vector<std::string> words = listed();
+    EXPECT_FALSE(words.empty()) << row.Option;
+    EXPECT_TRUE(row.Holds(words)) << row.Option;
+  }
+  EXPECT_TRUE(window->Action("bestFirst")->isChecked());
+  EXPECT_TRUE(Settings().value("Names/BestFirst").toBool());
+
+  const QString csv = QString::fromStdString(dir.File("names.csv"));
+  log.SaveAnswers.push_back(csv);
+  window->Action("saveNames")->trigger();
+  std::string expected = "name,score\n";
+  for (const std::string& word : listed()) {
+    expected += word + ',' + velmoro::ScoreText(scorer.Score(word)) + '\n';
+  }
+  EXPECT_EQ(velmoro::testing::ReadBytes(csv.toStdString()), expected);
+  EXPECT_NE(expected.find(",-"), std::string::npos);  // scores, not blanks
+  EXPECT_TRUE(log.Messages.empty());
+}
+
 TEST_F(MainWindowTest, RecentDictionariesKeepTheLastEightAndDropMissingOnes) {
   velmoro::TDictionary d;
   d.AddTrigram('A', 'B', 'C', false);
@@ -263,6 +335,23 @@ TEST_F(MainWindowTest, FindWindowFindsExportsAndHandsADomainToTheWhoIsBox) {
   }
   EXPECT_EQ(free, 3);
   EXPECT_EQ(verdicts.back().Kind, velmoro::Availability::Free);  // ends at the third free one
+  // Like `find`: novel, clean and best first unless turned off. Every check so far comes from
+  // the first batch of candidates, so the scores fall row by row.
+  EXPECT_TRUE(find.novel->isChecked() && find.clean->isChecked() && find.bestFirst->isChecked());
+  const auto builtIn = BuiltInDictionary();
+  const velmoro::NameScorer scorer(*builtIn, kScoreMode);
+  ASSERT_EQ(find.Scores().size(), verdicts.size());
+  for (std::size_t row = 0; row < verdicts.size(); ++row) {
+    const std::string name = verdicts[row].Domain.substr(0, verdicts[row].Domain.find('.'));
+    EXPECT_FALSE(builtIn->Words().Contains(name)) << name;
+    EXPECT_FALSE(velmoro::OffensiveWords().Matches(name)) << name;
+    EXPECT_EQ(find.Scores()[row], scorer.Score(name));
+    EXPECT_EQ(find.table->item(static_cast<int>(row), 4)->text().toStdString(),
+              velmoro::ScoreText(scorer.Score(name)));
+    if (row > 0) {
+      EXPECT_GE(find.Scores()[row - 1].value_or(-1e9), find.Scores()[row].value_or(-1e9));
+    }
+  }
   EXPECT_TRUE(find.StatusLine().startsWith(
       QStringLiteral("3 of 3 free, %1 checked, ").arg(verdicts.size())));
 
