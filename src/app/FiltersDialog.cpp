@@ -27,7 +27,7 @@ std::optional<NameOptions> EditNameFilters(QWidget* parent, const NameOptions& o
   form->addRow(QObject::tr("&Minimum length:"), minLength);
   form->addRow(QObject::tr("&Prefix:"), prefix);
   form->addRow(QObject::tr("&Suffix:"), suffix);
-  form->addRow(QObject::tr("&Contains:"), contains);
+  form->addRow(QObject::tr("Con&tains:"), contains);
   for (QCheckBox* box : {whole, unique, domain, novel, clean}) form->addRow(box);
   minLength->setAccessibleName(QObject::tr("Minimum length"));
   prefix->setAccessibleName(QObject::tr("Prefix"));

@@ -161,6 +161,32 @@ FindWindow::FindWindow(MainWindow& main)
     }
   });
 
+  count->setAccessibleName(tr("Count of free names"));
+  tlds->setAccessibleName(tr("TLDs"));
+  length->setAccessibleName(tr("Maximal length"));
+  minLength->setAccessibleName(tr("Minimum length"));
+  // Top to bottom, left to right, as the window reads; the table is one stop, its rows are
+  // walked with the arrow keys.
+  const QList<QWidget*> order{count,
+                              tlds,
+                              length,
+                              minLength,
+                              startLikeWords,
+                              bestFirst,
+                              filters,
+                              novel,
+                              clean,
+                              currentDictionary,
+                              builtInDictionary,
+                              start,
+                              stop,
+                              table,
+                              onlyFree,
+                              exportButton,
+                              copy,
+                              close};
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
   resize(720, 520);
   restoreGeometry(settings->value(kGeometryKey).toByteArray());
   ShowProgress();

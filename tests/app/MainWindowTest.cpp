@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,6 +28,7 @@
 #include "NameScreen.h"
 #include "ScriptedHttpServer.h"
 #include "ShortlistStore.h"
+#include "ShortlistWindow.h"
 #include "VerdictMarkers.h"
 #include "WhoisTestServer.h"
 #include "WindowFixture.h"
@@ -375,6 +380,75 @@ TEST_F(MainWindowTest, FindWindowFindsExportsAndHandsADomainToTheWhoIsBox) {
   EXPECT_EQ(controls().Edit4->text().toStdString(), verdicts[0].Domain);
   EXPECT_TRUE(controls().SpeedButton8->isEnabled());
   EXPECT_TRUE(log.Messages.empty());
+}
+
+// Within each menu and window, no two mnemonics share a letter; the Find window's Tab walks its
+// controls as they read, and each has an accessible name.
+TEST_F(MainWindowTest, KeyboardReachesEveryNewControl) {
+  OpenMain();
+  FindWindow& find = window->Find();
+  const auto mnemonic = [](const QString& text) -> std::optional<QChar> {
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    if (at < 0 || at + 1 >= text.size()) return std::nullopt;
+    return text[at + 1].toLower();
+  };
+  std::vector<std::pair<std::string, QStringList>> places{{"menu bar", {}}};
+  for (QAction* menu : window->menuBar()->actions()) {
+    places.front().second << menu->text();
+    places.emplace_back(menu->text().toStdString(), QStringList{});
+    for (QAction* action : menu->menu()->actions()) places.back().second << action->text();
+  }
+  for (QWidget* top : std::initializer_list<QWidget*>{&find, &window->ShortlistView()}) {
+    places.emplace_back(top->windowTitle().toStdString(), QStringList{});
+    for (auto* button : top->findChildren<QAbstractButton*>())
+      places.back().second << button->text();
+    for (auto* label : top->findChildren<QLabel*>()) places.back().second << label->text();
+  }
+  for (const auto& [place, texts] : places) {
+    std::set<QChar> seen;
+    for (const QString& text : texts) {
+      if (const auto letter = mnemonic(text)) {
+        EXPECT_TRUE(seen.insert(*letter).second) << place << ": " << text.toStdString();
+      }
+    }
+    EXPECT_GE(seen.size(), 2U) << place;
+  }
+
+  const std::vector<QWidget*> expected{find.count,
+                                       find.tlds,
+                                       find.length,
+                                       find.minLength,
+                                       find.startLikeWords,
+                                       find.bestFirst,
+                                       find.filters,
+                                       find.novel,
+                                       find.clean,
+                                       find.currentDictionary,
+                                       find.builtInDictionary,
+                                       find.start,
+                                       find.stop,
+                                       find.table,
+                                       find.onlyFree,
+                                       find.exportButton,
+                                       find.copy};
+  std::vector<QWidget*> walked{find.count};
+  for (QWidget* next = find.count->nextInFocusChain(); next != find.count && walked.size() < 40;
+       next = next->nextInFocusChain()) {
+    if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->window() == &find &&
+        !next->isAncestorOf(find.count) && next->parentWidget() != find.count &&
+        next->parentWidget() != find.length && next->parentWidget() != find.minLength &&
+        next->parentWidget() != find.table) {
+      walked.push_back(next);
+    }
+  }
+  ASSERT_GE(walked.size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), walked.begin()));
+  for (QWidget* control : expected) {
+    EXPECT_FALSE(control->accessibleName().isEmpty() &&
+                 control->property("text").toString().isEmpty())
+        << control->metaObject()->className();
+  }
+  EXPECT_TRUE(find.start->isDefault());
 }
 
 TEST_F(MainWindowTest, ShortlistSurvivesARestartAndADamagedFile) {
