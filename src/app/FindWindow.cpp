@@ -70,6 +70,7 @@ FindWindow::FindWindow(MainWindow& main)
   (form.Dictionary().Count() > 0 ? currentDictionary : builtInDictionary)->setChecked(true);
 
   auto* options = new QFormLayout;
+  options->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   options->addRow(tr("&Count of free names:"), count);
   options->addRow(tr("&TLDs:"), tlds);
   options->addRow(tr("Maximal &length:"), length);
@@ -88,6 +89,7 @@ FindWindow::FindWindow(MainWindow& main)
   auto* source = new QHBoxLayout;
   source->addWidget(currentDictionary);
   source->addWidget(builtInDictionary);
+  source->addStretch();
   options->addRow(tr("Words from:"), source);
 
   start = new QPushButton(tr("&Start"));
@@ -104,11 +106,19 @@ FindWindow::FindWindow(MainWindow& main)
       {tr("Domain"), tr("Verdict"), tr("Source"), tr("Detail"), tr("Score"), tr("Star")});
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Fixed widths: fitting columns to their contents would measure every row at each verdict.
+  for (const auto& [column, characters] :
+       {std::pair{kDomain, 18}, {kVerdict, 11}, {kSource, 7}, {kScore, 8}, {kStar, 5}}) {
+    table->setColumnWidth(column, fontMetrics().averageCharWidth() * characters + 24);
+  }
   table->horizontalHeader()->setSectionResizeMode(kDetail, QHeaderView::Stretch);
+  table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+  table->setWordWrap(false);
   table->verticalHeader()->hide();
   table->setTabKeyNavigation(false);
   table->setAccessibleName(tr("Verdicts"));
   progress = new QProgressBar;
+  progress->setFormat(tr("%v of %m free"));
   progress->setAccessibleName(tr("Progress"));
   status = new QLabel;
   status->setAccessibleName(tr("Status"));
@@ -197,10 +207,15 @@ FindWindow::~FindWindow() = default;
 bool FindWindow::Running() const { return runner_->Running(); }
 
 void FindWindow::SetRunning(bool running) {
+  const bool stopFocused = stop->hasFocus();
   start->setEnabled(!running);
   stop->setEnabled(running);
   start->setDefault(!running);
-  if (running) stop->setFocus();
+  if (running) {
+    stop->setFocus();
+  } else if (stopFocused || focusWidget() == table) {
+    start->setFocus();  // where Return starts the next search
+  }
 }
 
 void FindWindow::Start() {
@@ -292,7 +307,9 @@ void FindWindow::AddRow(const velmoro::Verdict& verdict) {
   cell(kDetail, QString::fromStdString(verdict.Detail));
   cell(kScore, QString::fromStdString(velmoro::ScoreText(scores_.back())))
       ->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QTableWidgetItem* star = cell(kStar, tr("Star"));
+  // The column's title says what the box is; a screen reader hears it from the cell.
+  QTableWidgetItem* star = cell(kStar, QString());
+  star->setData(Qt::AccessibleTextRole, tr("Star %1").arg(QString::fromStdString(verdict.Domain)));
   star->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   const ShortlistStore* store = main_.Shortlist();
   star->setCheckState(store != nullptr && store->Contains(verdict.Domain) ? Qt::Checked
