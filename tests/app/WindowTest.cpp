@@ -160,8 +160,10 @@ TEST_F(WindowTest, LearnGenerateSaveClearAndLoadBack) {
   std::int32_t withStarts = 0;
   for (std::int32_t i = 0; i < entries; ++i) withStarts += form->Dictionary().StartCount(i) != 0;
   ASSERT_GT(withStarts, 0);
-  EXPECT_EQ(QFile(saved).size(), 92 + 7 * entries + 8 + 7 * withStarts)
-      << "the entries, then the word-start section";
+  const std::int64_t words = form->Dictionary().Words().Size();
+  ASSERT_GT(words, 0);
+  EXPECT_EQ(QFile(saved).size(), 92 + 7 * entries + 8 + 7 * withStarts + 8 + 8 * words)
+      << "the entries, then the word-start section, then the learned words";
 
   ui().SpeedButton4->click();
   EXPECT_EQ(form->Dictionary().Count(), 0);
