@@ -13,7 +13,9 @@
 #include "NameScore.h"
 #include "NameScreen.h"
 #include "RankedCandidates.h"
+#include "SyntheticText.h"
 #include "TempDir.h"
+#include "Trigram.h"
 
 namespace velmoro {
 namespace {
@@ -73,6 +75,28 @@ TEST_F(LearnedWordsTest, AWordAcrossReadBlocksIsOneWord) {
   EXPECT_EQ(d->Words().Size(), 2);
   d->Clear();
   EXPECT_EQ(d->Words().Size(), 0);
+}
+
+// Across read blocks and the batches learning looks words up in, the words are exactly the
+// maximal runs of bytes the filter accepts.
+TEST_F(LearnedWordsTest, WordsOfALargeTextAreItsRunsOfAcceptedBytes) {
+  const std::string text = testing::SyntheticText(3 << 20, 7);
+  for (const bool englishOnly : {false, true}) {
+    const CharacterValues& values = CharacterValuesFor(englishOnly);
+    std::vector<std::uint64_t> expected;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && values[static_cast<std::uint8_t>(text[i])] != 0) continue;
+      if (i > begin)
+        expected.push_back(WordSet::HashOf(std::string_view(text).substr(begin, i - begin)));
+      begin = i + 1;
+    }
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    d->Clear();
+    Learn(text, englishOnly);
+    EXPECT_EQ(d->Words().Sorted(), expected) << englishOnly;
+  }
 }
 
 TEST(WordSetTest, HoldsAtMostAMillionWords) {

@@ -61,7 +61,8 @@ class TDictionary {
     std::uint8_t Before = 0;
     std::uint8_t First = 0;
     std::uint8_t Second = 0;
-    // The hash of the word that ends at Second, while Second is not 0.
+    // The hash of the word that ends at Second, while Second is not 0; otherwise, while First is
+    // not 0, the hash of the word that ends at First, which the next byte records.
     std::uint64_t WordHash = WordSet::kHashStart;
   };
   // AddTrigram for every window that ends in bytes, in order, continuing from start, which is
@@ -111,6 +112,10 @@ class TDictionary {
     void operator()(Storage* storage) const noexcept;
   };
 
+  // AddWindows, with or without recording the words (which a full word set no longer takes).
+  template <bool kRecordWords>
+  void AddWindowsRecording(std::span<const std::uint8_t> bytes, bool englishOnly,
+                           WindowStart& start);
   // Adds amount (and starts word starts) for a trigram that has already passed NormaliseTrigram.
   bool AddNormalised(const Trigram& trigram, std::int32_t amount, std::int32_t starts);
 

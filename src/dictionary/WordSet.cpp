@@ -4,11 +4,16 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <utility>
+
+#include "ZeroedPages.h"
 
 namespace velmoro {
 namespace {
 
 constexpr std::size_t kFirstSize = 1024;
+// From this many slots (one huge page) on, a table comes from AllocateZeroedPages.
+constexpr std::size_t kPagedSlots = (std::size_t{2} << 20) / sizeof(std::uint64_t);
 
 }  // namespace
 
@@ -24,9 +29,9 @@ std::uint64_t WordSet::HashOf(std::string_view word) {
 bool WordSet::Insert(std::uint64_t hash) {
   hash = Stored(hash);
   // At most half full, so probes stay short; the largest table holds MaxWords at under half.
-  if (2 * (static_cast<std::size_t>(size_) + 1) > slots_.size() && size_ < MaxWords) Grow();
+  if (2 * (static_cast<std::size_t>(size_) + 1) > SlotCount() && size_ < MaxWords) Grow();
   std::size_t slot = Home(hash);
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = SlotCount() - 1;
   while (slots_[slot] != 0) {
     if (slots_[slot] == hash) return true;
     slot = (slot + 1) & mask;
@@ -41,9 +46,9 @@ bool WordSet::Insert(std::uint64_t hash) {
 }
 
 bool WordSet::Contains(std::uint64_t hash) const {
-  if (slots_.empty()) return false;
+  if (!slots_) return false;
   hash = Stored(hash);
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = SlotCount() - 1;
   for (std::size_t slot = Home(hash); slots_[slot] != 0; slot = (slot + 1) & mask) {
     if (slots_[slot] == hash) return true;
   }
@@ -60,23 +65,37 @@ void WordSet::Clear() {
 std::vector<std::uint64_t> WordSet::Sorted() const {
   std::vector<std::uint64_t> hashes;
   hashes.reserve(static_cast<std::size_t>(size_));
-  std::copy_if(slots_.begin(), slots_.end(), std::back_inserter(hashes),
+  const std::span<const std::uint64_t> slots = SlotsOf(slots_);
+  std::copy_if(slots.begin(), slots.end(), std::back_inserter(hashes),
                [](std::uint64_t h) { return h != 0; });
   std::sort(hashes.begin(), hashes.end());
   return hashes;
 }
 
 void WordSet::Grow() {
-  std::vector<std::uint64_t> old = std::move(slots_);
-  const std::size_t size = old.empty() ? kFirstSize : 2 * old.size();
-  slots_.assign(size, 0);
-  shift_ = 64 - std::countr_zero(size);
-  const std::size_t mask = size - 1;
-  for (const std::uint64_t hash : old) {
+  const std::size_t count = slots_ ? 2 * SlotCount() : kFirstSize;
+  const SlotTable old = std::exchange(slots_, AllocateSlots(count));
+  shift_ = 64 - std::countr_zero(count);
+  const std::size_t mask = count - 1;
+  for (const std::uint64_t hash : SlotsOf(old)) {
     if (hash == 0) continue;
     std::size_t slot = Home(hash);
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
     slots_[slot] = hash;
+  }
+}
+
+WordSet::SlotTable WordSet::AllocateSlots(std::size_t count) {
+  if (count < kPagedSlots) return SlotTable(new std::uint64_t[count](), SlotRelease{count});
+  return SlotTable(static_cast<std::uint64_t*>(AllocateZeroedPages(count * sizeof(std::uint64_t))),
+                   SlotRelease{count});
+}
+
+void WordSet::SlotRelease::operator()(std::uint64_t* slots) const noexcept {
+  if (Count < kPagedSlots) {
+    delete[] slots;
+  } else {
+    FreeZeroedPages(slots, Count * sizeof(std::uint64_t));
   }
 }
 

@@ -163,7 +163,7 @@ TEST_F(WindowTest, LearnGenerateSaveClearAndLoadBack) {
   const std::int64_t words = form->Dictionary().Words().Size();
   ASSERT_GT(words, 0);
   EXPECT_EQ(QFile(saved).size(), 92 + 7 * entries + 8 + 7 * withStarts + 8 + 8 * words)
-      << "the entries, the word-start section, then the learned words";
+      << "the entries, then the word-start section, then the learned words";
 
   ui().SpeedButton4->click();
   EXPECT_EQ(form->Dictionary().Count(), 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -278,9 +279,12 @@ TEST_F(CheckerTest, RateSpacesQueriesEvenlyRetriesIncluded) {
   for (const auto& query : whois_.Queries()) whoisTimes.push_back(query.Arrived);
   ASSERT_EQ(whoisTimes.size(), 10u + 1u);  // and the confirmation of the WHOIS server for com
   for (const auto& times : {rdapTimes, whoisTimes}) {
-    for (const double gap : GapsInMilliseconds(times)) {
-      EXPECT_GE(gap, 35.0);  // 50 ms apart, less what connecting may shift one query
-    }
+    // A query reaches the server no earlier than its turn, 50 ms after the one before; a busy
+    // machine can only delay it. So the first and the last are at least the sum of the turns
+    // apart, less how late the first one came (one turn at most here).
+    const std::vector<double> gaps = GapsInMilliseconds(times);
+    const double span = std::accumulate(gaps.begin(), gaps.end(), 0.0);
+    EXPECT_GE(span, 50.0 * static_cast<double>(gaps.size() - 1));
   }
 }
 

@@ -37,9 +37,12 @@ changelog_version=$(zcat "$root/usr/share/doc/velmoro/changelog.gz" | dpkg-parse
 # Every shared library the binaries need comes from a package that Depends names.
 depends=$(dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ :(].*//')
 for library in $(readelf -d "$root"/usr/bin/* "$root"/usr/libexec/velmoro/* | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
-  package=$(dpkg-query -S "*/$library" 2>/dev/null | head -1 | cut -d: -f1)
-  [ -n "$package" ] || { fault "no installed package has $library"; continue; }
-  grep -qx "$package" <<<"$depends" || fault "Depends lacks $package (for $library)"
+  # Several packages may hold a library of that name (libc6 and libc6-i386 both have libm.so.6):
+  # one of them in Depends is enough.
+  packages=$(dpkg-query -S "*/$library" 2>/dev/null | cut -d: -f1 | tr ',' '\n' | sed 's/^ *//' | sort -u)
+  [ -n "$packages" ] || { fault "no installed package has $library"; continue; }
+  grep -qxF -f <(echo "$packages") <<<"$depends" ||
+    fault "Depends lacks any of $(echo $packages) (for $library)"
 done
 for package in libqt6widgets6 libqt6keychain1; do
   grep -qx "$package" <<<"$depends" || fault "Depends lacks $package"

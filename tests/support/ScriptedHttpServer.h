@@ -1,28 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "LoopbackSocket.h"
+#include "LoopbackServer.h"
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -74,55 +65,23 @@ class ScriptedHttpServer {
 
   explicit ScriptedHttpServer(Handler handler)
       : handler_(std::move(handler)),
-        listener_(velmoro::testing::BindLoopback(velmoro::testing::Loopback::IPv4, SOCK_STREAM)) {
-    if (!listener_.IsOpen() || ::listen(listener_.Get(), 64) != 0) {
-      throw std::runtime_error("cannot listen on the loopback address");
-    }
-    port_ = velmoro::testing::BoundPort(listener_);
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
-    wakeRead_ = velmoro::FileDescriptor(ends[0]);
-    wakeWrite_ = velmoro::FileDescriptor(ends[1]);
-    acceptor_ = std::thread([this] { Accept(); });
-  }
-
-  ~ScriptedHttpServer() {
-    {
-      const std::lock_guard<std::mutex> guard(lock_);
-      stopping_ = true;
-    }
-    stopped_.notify_all();
-    // Never read, so every poll on it returns from now on.
-    [[maybe_unused]] const ssize_t n = ::write(wakeWrite_.Get(), "x", 1);
-    acceptor_.join();
-    // The acceptor has ended, so no connection thread is added any more.
-    for (std::thread& connection : connections_) connection.join();
-  }
+        server_([this](velmoro::testing::LoopbackConnection& connection) { Serve(connection); }) {}
   ScriptedHttpServer(const ScriptedHttpServer&) = delete;
   ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
 
-  std::uint16_t Port() const { return port_; }
+  std::uint16_t Port() const { return server_.Port(); }
   // "http://127.0.0.1:PORT/"
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()) + "/"; }
 
   // Every request so far, in the order they arrived.
   std::vector<HttpRequest> Requests() const {
     const std::lock_guard<std::mutex> guard(lock_);
     return requests_;
   }
-  int ConnectionsAccepted() const {
-    const std::lock_guard<std::mutex> guard(lock_);
-    return accepted_;
-  }
+  int ConnectionsAccepted() const { return server_.Accepted(); }
   // Connections the client has not closed yet (the server notices a close within moments).
-  int ConnectionsOpen() const {
-    const std::lock_guard<std::mutex> guard(lock_);
-    return open_;
-  }
-  int MostConnectionsOpen() const {
-    const std::lock_guard<std::mutex> guard(lock_);
-    return mostOpen_;
-  }
+  int ConnectionsOpen() const { return server_.Open(); }
+  int MostConnectionsOpen() const { return server_.MostOpen(); }
   // The most requests ever between their arrival and their answer at the same moment.
   int MostRequestsAtOnce() const {
     const std::lock_guard<std::mutex> guard(lock_);
@@ -130,36 +89,11 @@ class ScriptedHttpServer {
   }
 
  private:
-  // Waits until fd is ready for events; false when the server stops first.
-  bool WaitFor(int fd, short events) const {
-    pollfd watched[2] = {{fd, events, 0}, {wakeRead_.Get(), POLLIN, 0}};
-    while (true) {
-      const int ready = ::poll(watched, 2, -1);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0 || watched[1].revents != 0) return false;
-      return true;
-    }
-  }
-
-  void Accept() {
-    while (WaitFor(listener_.Get(), POLLIN)) {
-      velmoro::FileDescriptor peer(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (!peer.IsOpen()) continue;
-      const std::lock_guard<std::mutex> guard(lock_);
-      const int number = accepted_++;
-      mostOpen_ = std::max(mostOpen_, ++open_);
-      connections_.emplace_back([this, number, fd = std::move(peer)]() mutable {
-        Serve(fd, number);
-        fd.Close();
-        const std::lock_guard<std::mutex> closed(lock_);
-        --open_;
-      });
-    }
-  }
+  using Connection = velmoro::testing::LoopbackConnection;
 
   // Reads up to and including the blank line after the headers into head; false when the client
   // closed or the server stops. Bytes after it stay in pending for the next request.
-  bool ReadHead(int fd, std::string& pending, std::string& head) const {
+  static bool ReadHead(Connection& connection, std::string& pending, std::string& head) {
     constexpr std::size_t kMostHeadBytes = 1 << 16;
     while (true) {
       const std::size_t end = pending.find("\r\n\r\n");
@@ -168,29 +102,15 @@ class ScriptedHttpServer {
         pending.erase(0, end + 4);
         return true;
       }
-      if (pending.size() > kMostHeadBytes || !ReadMore(fd, pending)) return false;
+      if (pending.size() > kMostHeadBytes || !ReadMore(connection, pending)) return false;
     }
   }
 
-  bool ReadMore(int fd, std::string& pending) const {
-    if (!WaitFor(fd, POLLIN)) return false;
-    char buffer[4096];
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return false;
-    pending.append(buffer, static_cast<std::size_t>(n));
-    return true;
+  static bool ReadMore(Connection& connection, std::string& pending) {
+    const std::string more = connection.ReadSome(4096);
+    pending += more;
+    return !more.empty();
   }
-
-  bool WriteAll(int fd, const std::string& bytes) const {
-    for (std::size_t sent = 0; sent < bytes.size();) {
-      if (!WaitFor(fd, POLLOUT)) return false;
-      const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      sent += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
   static HttpRequest Parse(const std::string& head) {
     HttpRequest request;
     std::size_t lineStart = 0;
@@ -225,18 +145,18 @@ class ScriptedHttpServer {
   }
 
   // Answers the requests of one connection until either side closes or the server stops.
-  void Serve(const velmoro::FileDescriptor& fd, int number) {
+  void Serve(Connection& connection) {
     std::string pending;
     std::string head;
-    while (ReadHead(fd.Get(), pending, head)) {
+    while (ReadHead(connection, pending, head)) {
       HttpRequest request = Parse(head);
       request.Arrived = std::chrono::steady_clock::now();
-      request.Connection = number;
+      request.Connection = connection.Number();
       // A request body (none of the tests' clients send one) is skipped.
       const std::size_t bodyBytes =
           std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
       while (pending.size() < bodyBytes) {
-        if (!ReadMore(fd.Get(), pending)) return;
+        if (!ReadMore(connection, pending)) return;
       }
       pending.erase(0, bodyBytes);
       {
@@ -245,7 +165,7 @@ class ScriptedHttpServer {
         mostHandled_ = std::max(mostHandled_, ++handled_);
       }
       const HttpAnswer answer = handler_(request);
-      const bool hung = answer.HangFor.count() > 0 && !Hang(answer.HangFor);
+      const bool hung = answer.HangFor.count() > 0 && !connection.Pause(answer.HangFor);
       {
         // Done before the answer goes out: a client that has it may send its next request at
         // once, and that one must not find this one still counted.
@@ -254,31 +174,14 @@ class ScriptedHttpServer {
       }
       if (hung) return;
       const bool close = answer.HangFor.count() > 0 || request.Header("Connection") == "close";
-      if (!WriteAll(fd.Get(), Render(answer, close)) || close) return;
+      if (!connection.Write(Render(answer, close)) || close) return;
     }
   }
 
-  // Waits for duration; false when the server stops first.
-  bool Hang(std::chrono::milliseconds duration) {
-    std::unique_lock<std::mutex> guard(lock_);
-    return !stopped_.wait_for(guard, duration, [this] { return stopping_; });
-  }
-
   Handler handler_;
-  velmoro::FileDescriptor listener_;
-  velmoro::FileDescriptor wakeRead_;
-  velmoro::FileDescriptor wakeWrite_;
-  std::uint16_t port_ = 0;
-  std::thread acceptor_;
-
   mutable std::mutex lock_;
-  std::condition_variable stopped_;
-  bool stopping_ = false;
-  std::vector<std::thread> connections_;
   std::vector<HttpRequest> requests_;
-  int accepted_ = 0;
-  int open_ = 0;
-  int mostOpen_ = 0;
   int handled_ = 0;
   int mostHandled_ = 0;
+  velmoro::testing::LoopbackServer server_;  // last: it stops before what its handlers use goes
 };
