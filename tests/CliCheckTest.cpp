@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // velmoro-cli check and find against registries of the tests' own on 127.0.0.1.
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -126,8 +129,8 @@ struct StatusCase {
 
 TEST_F(CliCheckTest, RunsThatCannotStartAndUsageErrorsHaveTheirStatus) {
   const StatusCase cases[] = {
-      {"--proxy http://127.0.0.1:8080", 1, "expected socks4://"},
-      {"--proxy socks5://127.0.0.1", 1, "expected socks4://"},
+      {"--proxy http://127.0.0.1:8080", 2, "expected socks4://"},
+      {"--proxy socks5://127.0.0.1", 2, "expected socks4://"},
       {"--rdap-bootstrap missing.json", 1, "missing.json"},
       {"--rdap-base ftp://127.0.0.1/", 1, "expected an http:// or https:// URL"},
       {"--format xml", 2, "--format"},
@@ -311,59 +314,161 @@ TEST_F(CliCheckTest, TheBootstrapIsFetchedOnceAndKept) {
   EXPECT_NE(missing.Err.find("HTTP 404"), std::string::npos) << missing.Err;
 }
 
-// find draws the same candidates as generate with --domain --unique, so generate tells which
-// domains it must check, and in which order.
+// find draws the same candidates as generate with --domain --unique --novel --clean, so generate
+// tells which names it must check, and their scores.
 class CliFindTest : public CliCheckTest {
  protected:
+  struct Candidate {
+    std::string Name;
+    double Score;
+  };
+  struct Checked {
+    std::string Domain;
+    std::string Verdict;
+    double Score;
+  };
+
   CliFindTest() {
-    WriteBytes(dir.File("t.txt"),
-               "banana bandana cabana ananas panama canal banal anagram manana nirvana savanna "
-               "caravan bazaar alabama abracadabra");
+    WriteBytes(dir.File("t.txt"), kCorpus);
     EXPECT_EQ(Cli("learn --output t.VMDic t.txt").Status, 0);
-    for (const std::string& word :
-         Lines(Cli("generate --starts word --domain --unique --clock 7 --length 8 --count 300 "
-                   "t.VMDic")
+    for (const std::string& line :
+         Lines(Cli("generate --starts word --domain --unique --novel --clean --scores --clock 7 "
+                   "--length 8 --count 300 t.VMDic")
                    .Out)) {
-      candidates_.push_back(word);
+      const auto tab = line.find('\t');
+      candidates_.push_back({line.substr(0, tab), std::stod(line.substr(tab + 1))});
     }
   }
-  std::vector<std::string> candidates_;
+
+  // The verdicts of find --format jsonl, which carry the score of each name.
+  static std::vector<Checked> ReadJsonl(const std::string& out) {
+    std::vector<Checked> checked;
+    for (const std::string& line : Lines(out)) {
+      const auto object = nlohmann::json::parse(line);
+      checked.push_back({object["domain"], object["verdict"], object["score"]});
+    }
+    return checked;
+  }
+
+  static constexpr const char* kCorpus =
+      "banana bandana cabana ananas panama canal banal anagram manana nirvana savanna caravan "
+      "bazaar alabama abracadabra";
+  std::vector<Candidate> candidates_;
 };
 
-TEST_F(CliFindTest, PrintsTheFirstFreeDomainsInCandidateOrder) {
-  // Free here: .com domains of words of even length.
+// Each batch of 20 x --jobs candidates is checked best first: the names checked are the best of
+// their batch, in order of score, and each on every TLD in turn; the free domains are printed in
+// that order.
+TEST_F(CliFindTest, ChecksEachBatchBestFirstAndPrintsTheFreeDomainsInThatOrder) {
+  // Free here: .com domains of words of seven letters, which the best names seldom have.
   ScriptedHttpServer registry([](const HttpRequest& request) {
     const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
     const std::string word = domain.substr(0, domain.find('.'));
     HttpAnswer answer;
-    answer.Status = domain.ends_with(".com") && word.size() % 2 == 0 ? 404 : 200;
+    answer.Status = domain.ends_with(".com") && word.size() == 7 && word != "example" ? 404 : 200;
     if (answer.Status == 200) answer.Body = R"({"ldhName":")" + domain + R"("})";
     return answer;
   });
-  std::vector<std::string> free;
-  std::vector<std::string> checked;
-  for (const std::string& word : candidates_) {
-    if (free.size() == 3) break;
-    checked.push_back(word + ".com");
-    checked.push_back(word + ".net");
-    if (word.size() % 2 == 0) free.push_back(word + ".com");
-  }
-  ASSERT_EQ(free.size(), 3u) << "the fixture's words";
-
   const std::string options = " --no-cache --rate 0 --clock 7 --length 8 --tld com,net " +
                               std::string("--rdap-base ") + registry.Url() + " t.VMDic";
-  CliRun run = Cli("find --count 3 --jobs 3" + options);
+  const CliRun all = Cli("find --count 2 --all --jobs 1 --format jsonl" + options);
+  EXPECT_EQ(all.Status, 0) << all.Err;
+  const std::vector<Checked> checked = ReadJsonl(all.Out);
+  ASSERT_GE(checked.size(), 6u) << all.Out;
+
+  const std::size_t batch = 20;  // --jobs 1
+  ASSERT_GE(candidates_.size(), batch) << "the fixture's words";
+  std::vector<std::string> free;
+  for (std::size_t i = 0; i < checked.size(); ++i) {
+    SCOPED_TRACE(checked[i].Domain);
+    const std::string word = checked[i].Domain.substr(0, checked[i].Domain.find('.'));
+    EXPECT_EQ(checked[i].Domain, word + (i % 2 == 0 ? ".com" : ".net"));
+    const auto candidate = std::find_if(candidates_.begin(), candidates_.begin() + batch,
+                                        [&](const Candidate& each) { return each.Name == word; });
+    ASSERT_NE(candidate, candidates_.begin() + batch) << "a name of the first batch";
+    EXPECT_EQ(checked[i].Score, candidate->Score);
+    if (i > 0) {
+      EXPECT_LE(checked[i].Score, checked[i - 1].Score);
+    }
+    if (checked[i].Verdict == "free") free.push_back(checked[i].Domain);
+  }
+  // No better name of the batch was passed over.
+  std::set<std::string> names;
+  for (const Checked& each : checked) names.insert(each.Domain.substr(0, each.Domain.find('.')));
+  for (std::size_t i = 0; i < batch; ++i) {
+    if (!names.contains(candidates_[i].Name)) {
+      EXPECT_LE(candidates_[i].Score, checked.back().Score) << candidates_[i].Name;
+    }
+  }
+  ASSERT_EQ(free.size(), 2u);
+
+  const CliRun run = Cli("find --count 2 --jobs 1" + options);
   EXPECT_EQ(run.Status, 0) << run.Err;
   std::vector<std::string> printed;
   for (const std::string& line : Lines(run.Out)) printed.push_back(line.substr(0, line.find('\t')));
   EXPECT_EQ(printed, free);
+  EXPECT_EQ(run.Out.find("-1."), std::string::npos) << "text shows no score";
+}
 
-  run = Cli("find --count 3 --all --jobs 1" + options);
-  printed.clear();
-  for (const std::string& line : Lines(run.Out)) printed.push_back(line.substr(0, line.find('\t')));
-  // Everything up to the third free domain; the .net halves of the last word are not needed.
-  checked.pop_back();
-  EXPECT_EQ(printed, checked);
+// find checks names worth keeping: by default no word of the Dictionary's texts and nothing of
+// the offensive list; --allow-words and --allow-offensive let them through again.
+TEST_F(CliFindTest, LeavesOutWordsAndOffensiveNamesUnlessAllowed) {
+  WriteBytes(dir.File("o.txt"), "shitan ashita mashito shitol pashit");
+  ASSERT_EQ(Cli("learn --output o.VMDic o.txt").Status, 0);
+  std::set<std::string> corpusWords;
+  std::istringstream corpus(kCorpus);
+  for (std::string word; corpus >> word;) corpusWords.insert(word);
+  const auto isWord = [&](const std::string& name) { return corpusWords.contains(name); };
+  const auto isOffensive = [](const std::string& name) {
+    return name.find("shit") != std::string::npos;
+  };
+  const struct {
+    std::string Options;
+    std::function<bool(const std::string&)> Unwanted;
+    bool Comes;
+  } cases[] = {
+      {"t.VMDic", isWord, false},
+      {"--allow-offensive t.VMDic", isWord, false},
+      {"--allow-words t.VMDic", isWord, true},
+      {"--allow-words o.VMDic", isOffensive, false},
+      {"--allow-words --allow-offensive o.VMDic", isOffensive, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Options);
+    // Every name is taken at this registry, so --all prints each name checked.
+    const CliRun run =
+        Cli("find --count 1 --all --max-checks 40 --no-cache --rate 0 --clock 7 "
+            "--length 8 --rdap-base " +
+            rdap_.Url() + " " + c.Options);
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    bool came = false;
+    for (const std::string& line : Lines(run.Out)) {
+      came = came || c.Unwanted(line.substr(0, line.find('.')));
+    }
+    EXPECT_EQ(came, c.Comes) << run.Out;
+  }
+}
+
+TEST_F(CliFindTest, CsvAndJsonlCarryTheScoreOfEachName) {
+  const std::string options =
+      " --count 1 --all --max-checks 2 --jobs 1 --no-cache --rate 0 "
+      "--clock 7 --length 8 --rdap-base " +
+      rdap_.Url() + " t.VMDic";
+  // The best name of the first batch comes first.
+  double score = candidates_.front().Score;
+  for (std::size_t i = 0; i < 20; ++i) score = std::max(score, candidates_[i].Score);
+  char best[32];
+  std::snprintf(best, sizeof best, "%.3f", score);
+  const CliRun csv = Cli("find --format csv" + options);
+  const auto lines = Lines(csv.Out);
+  ASSERT_EQ(lines.size(), 3u) << csv.Out;
+  EXPECT_EQ(lines[0], "domain,verdict,source,detail,score\r");
+  EXPECT_TRUE(lines[1].ends_with(std::string(",taken,rdap,HTTP 200,") + best + "\r")) << lines[1];
+
+  const CliRun jsonl = Cli("find --format jsonl" + options);
+  const auto first = nlohmann::json::parse(Lines(jsonl.Out).at(0));
+  EXPECT_EQ(first.size(), 5u);
+  EXPECT_EQ(first["score"], std::stod(best));
 }
 
 TEST_F(CliFindTest, ATldThatIsNotOnThePublicSuffixListIsAUsageError) {

@@ -79,11 +79,9 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
       ->check([](const std::string& text) {
         return SplitHostAndPort(text, kDefaultWhoisPort) ? std::string() : "expected HOST[:PORT]";
       });
-  command.add_option("--proxy", options.Proxy,
-                     "SOCKS proxy for RDAP and WHOIS as socks4://HOST:PORT, socks4a://HOST:PORT or "
-                     "socks5://HOST:PORT");
-  command.add_option("--proxy-user", options.ProxyUser,
-                     "User for the proxy (SOCKS 5 password: VELMORO_PROXY_PASSWORD)");
+  AddProxyOptions(command, options.Proxy,
+                  "SOCKS proxy for RDAP and WHOIS as socks4://HOST:PORT, socks4a://HOST:PORT or "
+                  "socks5://HOST:PORT");
   command
       .add_option("--retries", options.Retries, "How often a rate-limited RDAP query is retried")
       ->capture_default_str()
@@ -115,14 +113,7 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
   CheckSettings& settings = run.Settings;
   settings.Sources = options.Sources;
   settings.Retries = options.Retries;
-  if (!options.Proxy.empty()) {
-    const auto proxy = ProxyWithLogin(options.Proxy, options.ProxyUser);
-    if (!proxy) {
-      Fail(options.Proxy, "expected socks4://HOST:PORT, socks4a://HOST:PORT or socks5://HOST:PORT");
-      return std::nullopt;
-    }
-    settings.Proxy = *proxy;
-  }
+  if (auto proxy = options.Proxy.WithLogin()) settings.Proxy = *proxy;
   if (!options.Server.empty()) {
     const auto server = *SplitHostAndPort(options.Server, kDefaultWhoisPort);
     settings.WhoisServer = WhoisServerAddress{server.Host, static_cast<std::uint16_t>(server.Port)};

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "NameScore.h"
 #include "TerminalText.h"
 
 namespace velmoro::cli {
@@ -29,15 +30,17 @@ std::string CsvField(std::string_view text) {
 
 }  // namespace
 
-VerdictWriter::VerdictWriter(VerdictFormat format, std::FILE* stream)
-    : format_(format), stream_(stream) {
+VerdictWriter::VerdictWriter(VerdictFormat format, std::FILE* stream, VerdictFields fields)
+    : format_(format), stream_(stream), withScore_(fields == VerdictFields::WithScore) {
   if (format_ == VerdictFormat::Csv) {
-    std::fputs("domain,verdict,source,detail\r\n", stream_);
+    std::fputs(
+        withScore_ ? "domain,verdict,source,detail,score\r\n" : "domain,verdict,source,detail\r\n",
+        stream_);
     std::fflush(stream_);
   }
 }
 
-void VerdictWriter::Write(const Verdict& verdict) {
+void VerdictWriter::Write(const Verdict& verdict, const std::optional<double>& score) {
   const std::string_view kind = AvailabilityText(verdict.Kind);
   const std::string_view source = SourceText(verdict.Source);
   std::string line;
@@ -47,16 +50,23 @@ void VerdictWriter::Write(const Verdict& verdict) {
              verdict.Detail + '\n';
       break;
     case VerdictFormat::Jsonl: {
-      const nlohmann::ordered_json object{{"domain", verdict.Domain},
-                                          {"verdict", kind},
-                                          {"source", source},
-                                          {"detail", verdict.Detail}};
+      nlohmann::ordered_json object{{"domain", verdict.Domain},
+                                    {"verdict", kind},
+                                    {"source", source},
+                                    {"detail", verdict.Detail}};
+      if (withScore_) {
+        // The three decimals that every other output of a score shows.
+        object["score"] = score ? nlohmann::ordered_json(std::stod(ScoreText(score)))
+                                : nlohmann::ordered_json(nullptr);
+      }
       line = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
       break;
     }
     case VerdictFormat::Csv:
       line = CsvField(verdict.Domain) + ',' + CsvField(kind) + ',' + CsvField(source) + ',' +
-             CsvField(verdict.Detail) + "\r\n";
+             CsvField(verdict.Detail);
+      if (withScore_) line += ',' + (score ? ScoreText(score) : std::string());
+      line += "\r\n";
       break;
   }
   std::fwrite(line.data(), 1, line.size(), stream_);
