@@ -8,7 +8,9 @@
 #include <set>
 #include <sstream>
 
+#include "CheckReport.h"
 #include "CliFixture.h"
+#include "Commands.h"
 #include "ScriptedHttpServer.h"
 #include "WhoisTestServer.h"
 
@@ -16,6 +18,43 @@ namespace velmoro {
 namespace {
 
 using testing::WriteBytes;
+
+// The words of text, split at spaces.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> first,
+                                   const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+// A stream in memory that a command writes to.
+class MemoryStream {
+ public:
+  MemoryStream() : file_(::open_memstream(&data_, &size_)) {}
+  ~MemoryStream() {
+    std::fclose(file_);
+    std::free(data_);
+  }
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+
+  std::FILE* File() const { return file_; }
+  std::string Text() {
+    std::fflush(file_);
+    return std::string(data_, size_);
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
 
 // RDAP: names starting with "free" are free, those starting with "hang" get no answer for a
 // minute, those starting with "limited" are asked to wait 30 s, every other is taken.
@@ -40,6 +79,22 @@ class CliCheckTest : public CliTest {
         }),
         options_(" --rdap-base " + rdap_.Url() + " --rate 0") {}
 
+  // check or find run in this process on streams of the test's own, with input as standard
+  // input; the arguments must parse. Files are named by their whole path.
+  CliRun InProcess(std::vector<std::string> arguments, const std::string& input = "") {
+    std::istringstream in(input);
+    MemoryStream out;
+    MemoryStream err;
+    const cli::CommandStreams streams{&in, out.File(), err.File(), false};
+    CLI::App app;
+    int status = -1;
+    cli::AddCheckCommand(app, status, streams);
+    cli::AddFindCommand(app, status, streams);
+    std::reverse(arguments.begin(), arguments.end());  // as CLI11 takes them
+    app.parse(arguments);
+    return {status, out.Text(), err.Text()};
+  }
+
   int Asked(const std::string& domain) const {
     int asked = 0;
     for (const HttpRequest& request : rdap_.Requests()) {
@@ -53,8 +108,9 @@ class CliCheckTest : public CliTest {
 };
 
 TEST_F(CliCheckTest, EachFormatWritesOneLinePerNameInOrder) {
-  const std::string names = " freeone Taken.NET 'a,\"b'";
-  CliRun run = Cli("check --no-cache" + options_ + names);
+  const std::vector<std::string> check = Words("check --no-cache" + options_);
+  const std::vector<std::string> names{"freeone", "Taken.NET", "a,\"b"};
+  CliRun run = InProcess(check + names);
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out,
             "freeone.com\tfree\trdap\tHTTP 404\n"
@@ -62,14 +118,14 @@ TEST_F(CliCheckTest, EachFormatWritesOneLinePerNameInOrder) {
             "a,\"b\tinvalid\tnone\tnot a valid domain name\n");
   EXPECT_EQ(run.Err, "");
 
-  run = Cli("check --no-cache --format csv" + options_ + names);
+  run = InProcess(check + Words("--format csv") + names);
   EXPECT_EQ(run.Out,
             "domain,verdict,source,detail\r\n"
             "freeone.com,free,rdap,HTTP 404\r\n"
             "taken.net,taken,rdap,HTTP 200\r\n"
             "\"a,\"\"b\",invalid,none,not a valid domain name\r\n");
 
-  run = Cli("check --no-cache --format jsonl" + options_ + names);
+  run = InProcess(check + Words("--format jsonl") + names);
   const auto lines = Lines(run.Out);
   ASSERT_EQ(lines.size(), 3u);
   const auto last = nlohmann::json::parse(lines[2]);
@@ -82,8 +138,8 @@ TEST_F(CliCheckTest, EachFormatWritesOneLinePerNameInOrder) {
 }
 
 TEST_F(CliCheckTest, CsvCellsASpreadsheetWouldRunStartWithAQuote) {
-  const std::string names = " -- =1+2 +1 -ab @sum =a,b freeone";
-  CliRun run = Cli("check --no-cache --format csv" + options_ + names);
+  const std::vector<std::string> check = Words("check --no-cache" + options_);
+  CliRun run = InProcess(check + Words("--format csv -- =1+2 +1 -ab @sum =a,b freeone"));
   EXPECT_EQ(run.Out,
             "domain,verdict,source,detail\r\n"
             "'=1+2,invalid,none,not a valid domain name\r\n"
@@ -94,15 +150,15 @@ TEST_F(CliCheckTest, CsvCellsASpreadsheetWouldRunStartWithAQuote) {
             "freeone.com,free,rdap,HTTP 404\r\n");
 
   // Text and JSONL keep the name as it was.
-  run = Cli("check --no-cache" + options_ + " =1+2");
+  run = InProcess(check + Words("=1+2"));
   EXPECT_EQ(run.Out, "=1+2\tinvalid\tnone\tnot a valid domain name\n");
-  run = Cli("check --no-cache --format jsonl" + options_ + " =1+2");
+  run = InProcess(check + Words("--format jsonl =1+2"));
   EXPECT_EQ(nlohmann::json::parse(run.Out)["domain"], "=1+2");
 }
 
 TEST_F(CliCheckTest, NamesComeFromStandardInputWithoutArguments) {
-  const CliRun run = Shell("printf 'freeone\\n\\n  \\ntaken\\r\\n' | \"$CLI\" check --no-cache" +
-                           options_ + " --tld org");
+  const CliRun run =
+      InProcess(Words("check --no-cache --tld org" + options_), "freeone\n\n  \ntaken\r\n");
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out, "freeone.org\tfree\trdap\tHTTP 404\ntaken.org\ttaken\trdap\tHTTP 200\n");
 }
@@ -267,7 +323,8 @@ TEST_F(CliCheckTest, EveryStopEndsTheRunAtOnce) {
 }
 
 TEST_F(CliCheckTest, EachNameIsCheckedOnEachTld) {
-  const CliRun run = Cli("check --no-cache --tld com,org" + options_ + " freeone taken.net");
+  const CliRun run =
+      InProcess(Words("check --no-cache --tld com,org" + options_ + " freeone taken.net"));
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out,
             "freeone.com\tfree\trdap\tHTTP 404\n"
@@ -369,9 +426,11 @@ TEST_F(CliFindTest, ChecksEachBatchBestFirstAndPrintsTheFreeDomainsInThatOrder) 
     if (answer.Status == 200) answer.Body = R"({"ldhName":")" + domain + R"("})";
     return answer;
   });
-  const std::string options = " --no-cache --rate 0 --clock 7 --length 8 --tld com,net " +
-                              std::string("--rdap-base ") + registry.Url() + " t.VMDic";
-  const CliRun all = Cli("find --count 2 --all --jobs 1 --format jsonl" + options);
+  const std::vector<std::string> find = Words(
+      "find --count 2 --jobs 1 --no-cache --rate 0 --clock 7 --length 8 --tld com,net "
+      "--rdap-base " +
+      registry.Url() + " " + dir.File("t.VMDic"));
+  const CliRun all = InProcess(find + Words("--all --format jsonl"));
   EXPECT_EQ(all.Status, 0) << all.Err;
   const std::vector<Checked> checked = ReadJsonl(all.Out);
   ASSERT_GE(checked.size(), 6u) << all.Out;
@@ -402,7 +461,7 @@ TEST_F(CliFindTest, ChecksEachBatchBestFirstAndPrintsTheFreeDomainsInThatOrder) 
   }
   ASSERT_EQ(free.size(), 2u);
 
-  const CliRun run = Cli("find --count 2 --jobs 1" + options);
+  const CliRun run = InProcess(find);
   EXPECT_EQ(run.Status, 0) << run.Err;
   std::vector<std::string> printed;
   for (const std::string& line : Lines(run.Out)) printed.push_back(line.substr(0, line.find('\t')));
@@ -423,23 +482,24 @@ TEST_F(CliFindTest, LeavesOutWordsAndOffensiveNamesUnlessAllowed) {
     return name.find("shit") != std::string::npos;
   };
   const struct {
+    std::string Dictionary;
     std::string Options;
     std::function<bool(const std::string&)> Unwanted;
     bool Comes;
   } cases[] = {
-      {"t.VMDic", isWord, false},
-      {"--allow-offensive t.VMDic", isWord, false},
-      {"--allow-words t.VMDic", isWord, true},
-      {"--allow-words o.VMDic", isOffensive, false},
-      {"--allow-words --allow-offensive o.VMDic", isOffensive, true},
+      {"t.VMDic", "", isWord, false},
+      {"t.VMDic", "--allow-offensive", isWord, false},
+      {"t.VMDic", "--allow-words", isWord, true},
+      {"o.VMDic", "--allow-words", isOffensive, false},
+      {"o.VMDic", "--allow-words --allow-offensive", isOffensive, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Options);
+    SCOPED_TRACE(c.Dictionary + " " + c.Options);
     // Every name is taken at this registry, so --all prints each name checked.
-    const CliRun run =
-        Cli("find --count 1 --all --max-checks 40 --no-cache --rate 0 --clock 7 "
-            "--length 8 --rdap-base " +
-            rdap_.Url() + " " + c.Options);
+    const CliRun run = InProcess(Words("find --count 1 --all --max-checks 40 --no-cache --rate 0 "
+                                       "--clock 7 --length 8 --rdap-base " +
+                                       rdap_.Url() + " " + dir.File(c.Dictionary)) +
+                                 Words(c.Options));
     EXPECT_EQ(run.Status, 1) << run.Err;
     bool came = false;
     for (const std::string& line : Lines(run.Out)) {
@@ -450,22 +510,21 @@ TEST_F(CliFindTest, LeavesOutWordsAndOffensiveNamesUnlessAllowed) {
 }
 
 TEST_F(CliFindTest, CsvAndJsonlCarryTheScoreOfEachName) {
-  const std::string options =
-      " --count 1 --all --max-checks 2 --jobs 1 --no-cache --rate 0 "
-      "--clock 7 --length 8 --rdap-base " +
-      rdap_.Url() + " t.VMDic";
+  const std::vector<std::string> find = Words(
+      "find --count 1 --all --max-checks 2 --jobs 1 --no-cache --rate 0 --clock 7 --length 8 "
+      "--rdap-base " +
+      rdap_.Url() + " " + dir.File("t.VMDic"));
   // The best name of the first batch comes first.
   double score = candidates_.front().Score;
   for (std::size_t i = 0; i < 20; ++i) score = std::max(score, candidates_[i].Score);
   char best[32];
   std::snprintf(best, sizeof best, "%.3f", score);
-  const CliRun csv = Cli("find --format csv" + options);
+  const CliRun csv = InProcess(find + Words("--format csv"));
   const auto lines = Lines(csv.Out);
   ASSERT_EQ(lines.size(), 3u) << csv.Out;
   EXPECT_EQ(lines[0], "domain,verdict,source,detail,score\r");
   EXPECT_TRUE(lines[1].ends_with(std::string(",taken,rdap,HTTP 200,") + best + "\r")) << lines[1];
-
-  const CliRun jsonl = Cli("find --format jsonl" + options);
+  const CliRun jsonl = InProcess(find + Words("--format jsonl"));
   const auto first = nlohmann::json::parse(Lines(jsonl.Out).at(0));
   EXPECT_EQ(first.size(), 5u);
   EXPECT_EQ(first["score"], std::stod(best));
@@ -481,8 +540,9 @@ TEST_F(CliFindTest, ATldThatIsNotOnThePublicSuffixListIsAUsageError) {
 
 TEST_F(CliFindTest, StopsAfterMaxChecksAndSaysHowFarItGot) {
   const CliRun run =
-      Cli("find --count 50 --max-checks 6 --no-cache --rate 0 --clock 7 --length 8 --rdap-base " +
-          rdap_.Url() + " t.VMDic");
+      InProcess(Words("find --count 50 --max-checks 6 --no-cache --rate 0 --clock 7 --length 8 "
+                      "--rdap-base " +
+                      rdap_.Url() + " " + dir.File("t.VMDic")));
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Out, "");  // names of the fixture never start with "free"
   EXPECT_EQ(run.Err, "Found 0 of 50 free names in 6 checks.\n");
@@ -512,6 +572,42 @@ TEST_F(CliFindTest, EndsAsSoonAsItHasFoundEnough) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(Lines(run.Out).size(), 1u) << run.Out;
+}
+
+// find's lines carry the name's score, or its absence; check's and the window's stay as they were.
+TEST(VerdictWriterTest, WritesTheScoreOnlyWhenAsked) {
+  const Verdict verdict{"ab.com", Availability::Free, VerdictSource::Rdap, "HTTP 404"};
+  const struct {
+    cli::VerdictFormat Format;
+    cli::VerdictFields Fields;
+    std::optional<double> Score;
+    std::string Out;
+  } cases[] = {
+      {cli::VerdictFormat::Jsonl, cli::VerdictFields::WithScore, -2.34567,
+       R"({"domain":"ab.com","verdict":"free","source":"rdap","detail":"HTTP 404","score":-2.346})"
+       "\n"},
+      {cli::VerdictFormat::Jsonl, cli::VerdictFields::WithScore, std::nullopt,
+       R"({"domain":"ab.com","verdict":"free","source":"rdap","detail":"HTTP 404","score":null})"
+       "\n"},
+      {cli::VerdictFormat::Jsonl, cli::VerdictFields::Plain, -2.5,
+       R"({"domain":"ab.com","verdict":"free","source":"rdap","detail":"HTTP 404"})"
+       "\n"},
+      {cli::VerdictFormat::Csv, cli::VerdictFields::WithScore, -2.34567,
+       "domain,verdict,source,detail,score\r\nab.com,free,rdap,HTTP 404,-2.346\r\n"},
+      {cli::VerdictFormat::Csv, cli::VerdictFields::WithScore, std::nullopt,
+       "domain,verdict,source,detail,score\r\nab.com,free,rdap,HTTP 404,\r\n"},
+      {cli::VerdictFormat::Csv, cli::VerdictFields::Plain, -2.5,
+       "domain,verdict,source,detail\r\nab.com,free,rdap,HTTP 404\r\n"},
+      {cli::VerdictFormat::Text, cli::VerdictFields::WithScore, -2.5,
+       "ab.com\tfree\trdap\tHTTP 404\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Out);
+    MemoryStream out;
+    cli::VerdictWriter writer(c.Format, out.File(), c.Fields);
+    writer.Write(verdict, c.Score);
+    EXPECT_EQ(out.Text(), c.Out);
+  }
 }
 
 }  // namespace

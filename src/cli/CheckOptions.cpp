@@ -105,7 +105,7 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
 }
 
 std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
-                                        std::unique_ptr<VerdictCache>& cache) {
+                                        std::unique_ptr<VerdictCache>& cache, std::FILE* err) {
   CheckRun run;
   run.Jobs = options.Jobs;
   run.Rate = options.Rate;
@@ -130,7 +130,7 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
     settings.BootstrapUrl = kIanaRdapBootstrap;
   } else if (isUrl(options.RdapBootstrap)) {
     if (!IsAllowedRdapUrl(options.RdapBootstrap)) {
-      Fail(options.RdapBootstrap, kHttpsOnly);
+      Fail(err, options.RdapBootstrap, kHttpsOnly);
       return std::nullopt;
     }
     settings.BootstrapUrl = options.RdapBootstrap;
@@ -138,17 +138,17 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
     try {
       AddBootstrapFile(settings.Bases, options.RdapBootstrap);
     } catch (const std::runtime_error& error) {
-      Fail({}, error.what());
+      Fail(err, {}, error.what());
       return std::nullopt;
     }
   }
   if (!options.RdapBase.empty()) {
     if (!isUrl(options.RdapBase)) {
-      Fail(options.RdapBase, "expected an http:// or https:// URL");
+      Fail(err, options.RdapBase, "expected an http:// or https:// URL");
       return std::nullopt;
     }
     if (!IsAllowedRdapUrl(options.RdapBase)) {
-      Fail(options.RdapBase, kHttpsOnly);
+      Fail(err, options.RdapBase, kHttpsOnly);
       return std::nullopt;
     }
     settings.Bases.UseForEveryTld(options.RdapBase);
@@ -163,12 +163,10 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
       cache = std::make_unique<VerdictCache>(path);
       run.Cache = cache.get();
     } catch (const CacheError& error) {
-      ReportNotice(std::string(error.what()) + "; going on without the cache");
+      Fail(err, {}, std::string(error.what()) + "; going on without the cache");
     }
   }
   return run;
 }
-
-void ReportNotice(const std::string& notice) { Fail({}, notice); }
 
 }  // namespace velmoro::cli

@@ -1,23 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include <cstdio>
 #include <deque>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "CheckOptions.h"
+#include "CheckReport.h"
 #include "Commands.h"
-#include "Failure.h"
 #include "GenerateOptions.h"
 #include "NameFilter.h"
 #include "NameScore.h"
 #include "NameScreen.h"
 #include "RankedCandidates.h"
-#include "RunInterrupts.h"
 
 namespace velmoro::cli {
 namespace {
@@ -70,14 +66,14 @@ class CandidateDomains {
   std::deque<std::optional<double>> scores_;
 };
 
-int RunFind(FindOptions& options) {
+int RunFind(FindOptions& options, const CommandStreams& streams) {
   // Names to check are domain labels, and a name checked twice says nothing new.
   options.Generate.Filter.Domain = true;
   options.Generate.Filter.Unique = true;
   const auto dictionary = LoadDictionaryFor(options.Generate);
   if (!dictionary) return EXIT_FAILURE;
   std::unique_ptr<VerdictCache> cache;
-  auto run = PrepareCheckRun(options.Check, cache);
+  auto run = PrepareCheckRun(options.Check, cache, streams.Err);
   if (!run) return EXIT_FAILURE;
   if (options.Count == 0) return EXIT_SUCCESS;
   NameScreen screen;
@@ -93,41 +89,16 @@ int RunFind(FindOptions& options) {
   const std::int64_t maxChecks =
       options.MaxChecks > 0 ? options.MaxChecks : 20 * std::int64_t{options.Count};
   CandidateDomains domains(ranked, *SplitTlds(options.Check.Tld), maxChecks);
-  std::stop_source stop;
-  run->Stop = stop.get_token();
-  std::mutex output;
-  const RunInterrupts interrupts(stop, output);
-  VerdictWriter writer(options.Check.Format, stdout, VerdictFields::WithScore);
-  ProgressLine progress;
-  std::int64_t done = 0;
-  std::int64_t free = 0;
-  CheckAvailability(
-      *run, std::ref(domains),
-      [&](const Verdict& verdict) {
-        const std::lock_guard<std::mutex> line(output);
-        ++done;
-        const bool isFree = verdict.Kind == Availability::Free;
-        if (isFree) ++free;
-        const std::optional<double> score = domains.TakeScore();
-        if (isFree || options.All) {
-          progress.MakeWayForOutput();
-          writer.Write(verdict, score);
-        }
-        progress.Show(done, maxChecks, free);
-        return writer.Good() && free < options.Count;
-      },
-      [&](const std::string& notice) {
-        progress.Clear();
-        ReportNotice(notice);
-      });
-  progress.Clear();
-  if (interrupts.Signal() != 0) return interrupts.ExitStatus();
-  if (interrupts.OutputClosed()) return RunInterrupts::ClosedOutputStatus();
-  if (!writer.Good()) return Fail("stdout", "Error write file!");
-  if (free < options.Count) {
-    std::fprintf(stderr, "Found %lld of %d free names in %lld checks.\n",
-                 static_cast<long long>(free), options.Count,
-                 static_cast<long long>(domains.Checks()));
+  CheckReport report(options.Check.Format, VerdictFields::WithScore, streams);
+  const auto failed = report.Run(*run, std::ref(domains), [&](const Verdict& verdict) {
+    const std::optional<double> score = domains.TakeScore();
+    const bool shown = verdict.Kind == Availability::Free || options.All;
+    return report.Add(verdict, shown, score, maxChecks) && report.Free() < options.Count;
+  });
+  if (failed) return *failed;
+  if (report.Free() < options.Count) {
+    report.Say("Found " + std::to_string(report.Free()) + " of " + std::to_string(options.Count) +
+               " free names in " + std::to_string(domains.Checks()) + " checks.");
     return EXIT_FAILURE;
   }
   return EXIT_SUCCESS;
@@ -135,7 +106,7 @@ int RunFind(FindOptions& options) {
 
 }  // namespace
 
-void AddFindCommand(CLI::App& app, int& exitCode) {
+void AddFindCommand(CLI::App& app, int& exitCode, const CommandStreams& streams) {
   auto options = std::make_shared<FindOptions>();
   options->Generate.Starts = StartMode::Word;
   // Names worth keeping: no word, nothing offensive, unless the person allows them.
@@ -155,9 +126,9 @@ void AddFindCommand(CLI::App& app, int& exitCode) {
                    "Most domains to check (default: 20 times --count)")
       ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
   command->add_flag("--all", options->All, "Print every verdict, not only the free domains");
-  command->callback([options, command, &exitCode] {
+  command->callback([options, command, streams, &exitCode] {
     NoteClockGiven(*command, options->Generate);
-    exitCode = RunFind(*options);
+    exitCode = RunFind(*options, streams);
   });
 }
 

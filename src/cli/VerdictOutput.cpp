@@ -73,7 +73,8 @@ void VerdictWriter::Write(const Verdict& verdict, const std::optional<double>& s
   std::fflush(stream_);
 }
 
-ProgressLine::ProgressLine() : shown_(IsTerminal(stderr)), outputOnTerminal_(IsTerminal(stdout)) {}
+ProgressLine::ProgressLine(std::FILE* out, std::FILE* err)
+    : err_(err), shown_(IsTerminal(err)), outputOnTerminal_(IsTerminal(out)) {}
 
 ProgressLine::~ProgressLine() { Clear(); }
 
@@ -83,7 +84,7 @@ void ProgressLine::MakeWayForOutput() {
 
 void ProgressLine::Clear() {
   if (!written_) return;
-  std::fputs("\r\x1b[K", stderr);
+  std::fputs("\r\x1b[K", err_);
   written_ = false;
 }
 
@@ -101,7 +102,7 @@ void ProgressLine::Show(std::int64_t done, std::optional<std::int64_t> total, st
   char perSecond[32];
   std::snprintf(perSecond, sizeof perSecond, "%.1f/s", rate);
   line += perSecond;
-  std::fputs(line.c_str(), stderr);
+  std::fputs(line.c_str(), err_);
 }
 
 }  // namespace velmoro::cli

@@ -37,11 +37,11 @@ class VerdictWriter {
   bool withScore_;
 };
 
-// The progress of a run on one line of stderr, rewritten at most ten times a second; only when
-// stderr is a terminal.
+// The progress of a run on one line of the error stream, rewritten at most ten times a second;
+// only when that stream is a terminal. out is where the verdicts go.
 class ProgressLine {
  public:
-  ProgressLine();
+  ProgressLine(std::FILE* out, std::FILE* err);
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -55,6 +55,7 @@ class ProgressLine {
 
  private:
   using Clock = std::chrono::steady_clock;
+  std::FILE* err_;
   bool shown_;
   bool outputOnTerminal_;
   Clock::time_point start_ = Clock::now();
