@@ -43,7 +43,8 @@ _velmoro_cli() {
     dump) options="-h --help --english --starts" ;;
     whois) options="-h --help --server --proxy --proxy-user" ;;
     check) options="-h --help $check_options" ;;
-    find) options="-h --help $generate_options $check_options --all --max-checks" ;;
+    find) options="-h --help $generate_options $check_options --all --max-checks --allow-words
+      --allow-offensive" ;;
   esac
 
   # The value of the option before the cursor.

@@ -79,11 +79,9 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
       ->check([](const std::string& text) {
         return SplitHostAndPort(text, kDefaultWhoisPort) ? std::string() : "expected HOST[:PORT]";
       });
-  command.add_option("--proxy", options.Proxy,
-                     "SOCKS proxy for RDAP and WHOIS as socks4://HOST:PORT, socks4a://HOST:PORT or "
-                     "socks5://HOST:PORT");
-  command.add_option("--proxy-user", options.ProxyUser,
-                     "User for the proxy (SOCKS 5 password: VELMORO_PROXY_PASSWORD)");
+  AddProxyOptions(command, options.Proxy,
+                  "SOCKS proxy for RDAP and WHOIS as socks4://HOST:PORT, socks4a://HOST:PORT or "
+                  "socks5://HOST:PORT");
   command
       .add_option("--retries", options.Retries, "How often a rate-limited RDAP query is retried")
       ->capture_default_str()
@@ -107,7 +105,7 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
 }
 
 std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
-                                        std::unique_ptr<VerdictCache>& cache) {
+                                        std::unique_ptr<VerdictCache>& cache, std::FILE* err) {
   CheckRun run;
   run.Jobs = options.Jobs;
   run.Rate = options.Rate;
@@ -115,14 +113,7 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
   CheckSettings& settings = run.Settings;
   settings.Sources = options.Sources;
   settings.Retries = options.Retries;
-  if (!options.Proxy.empty()) {
-    const auto proxy = ProxyWithLogin(options.Proxy, options.ProxyUser);
-    if (!proxy) {
-      Fail(options.Proxy, "expected socks4://HOST:PORT, socks4a://HOST:PORT or socks5://HOST:PORT");
-      return std::nullopt;
-    }
-    settings.Proxy = *proxy;
-  }
+  if (auto proxy = options.Proxy.WithLogin()) settings.Proxy = *proxy;
   if (!options.Server.empty()) {
     const auto server = *SplitHostAndPort(options.Server, kDefaultWhoisPort);
     settings.WhoisServer = WhoisServerAddress{server.Host, static_cast<std::uint16_t>(server.Port)};
@@ -139,7 +130,7 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
     settings.BootstrapUrl = kIanaRdapBootstrap;
   } else if (isUrl(options.RdapBootstrap)) {
     if (!IsAllowedRdapUrl(options.RdapBootstrap)) {
-      Fail(options.RdapBootstrap, kHttpsOnly);
+      Fail(err, options.RdapBootstrap, kHttpsOnly);
       return std::nullopt;
     }
     settings.BootstrapUrl = options.RdapBootstrap;
@@ -147,17 +138,17 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
     try {
       AddBootstrapFile(settings.Bases, options.RdapBootstrap);
     } catch (const std::runtime_error& error) {
-      Fail({}, error.what());
+      Fail(err, {}, error.what());
       return std::nullopt;
     }
   }
   if (!options.RdapBase.empty()) {
     if (!isUrl(options.RdapBase)) {
-      Fail(options.RdapBase, "expected an http:// or https:// URL");
+      Fail(err, options.RdapBase, "expected an http:// or https:// URL");
       return std::nullopt;
     }
     if (!IsAllowedRdapUrl(options.RdapBase)) {
-      Fail(options.RdapBase, kHttpsOnly);
+      Fail(err, options.RdapBase, kHttpsOnly);
       return std::nullopt;
     }
     settings.Bases.UseForEveryTld(options.RdapBase);
@@ -172,12 +163,10 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
       cache = std::make_unique<VerdictCache>(path);
       run.Cache = cache.get();
     } catch (const CacheError& error) {
-      ReportNotice(std::string(error.what()) + "; going on without the cache");
+      Fail(err, {}, std::string(error.what()) + "; going on without the cache");
     }
   }
   return run;
 }
-
-void ReportNotice(const std::string& notice) { Fail({}, notice); }
 
 }  // namespace velmoro::cli

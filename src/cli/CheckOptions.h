@@ -2,11 +2,13 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AvailabilityChecker.h"
+#include "ProxyOption.h"
 #include "VerdictCache.h"
 #include "VerdictOutput.h"
 
@@ -19,8 +21,7 @@ struct CheckOptions {
   std::string RdapBase;
   std::string RdapBootstrap;
   std::string Server;
-  std::string Proxy;
-  std::string ProxyUser;
+  ProxyOption Proxy;
   int Retries = 3;
   int Jobs = 4;
   double Rate = 4;
@@ -41,14 +42,11 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld);
 std::optional<std::vector<std::string>> SplitTlds(const std::string& list);
 
 // A check run as the options describe it, with the cache it uses (null without one). Nothing,
-// after saying why on stderr, when the run cannot start (a bad proxy URL, an unreadable
-// bootstrap file). A cache that cannot be opened is reported and the run goes on without one.
-// Without --rdap-bootstrap, TLDs without a built-in RDAP base are looked up in IANA's bootstrap,
-// fetched when first needed and kept for a day beside the cache.
+// after saying why on err, when the run cannot start (an unreadable bootstrap file, an
+// RDAP URL that is not allowed). A cache that cannot be opened is reported and the run goes on
+// without one. Without --rdap-bootstrap, TLDs without a built-in RDAP base are looked up in IANA's
+// bootstrap, fetched when first needed and kept for a day beside the cache.
 std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
-                                        std::unique_ptr<VerdictCache>& cache);
-
-// Says on stderr what the checker had to say, a line at a time.
-void ReportNotice(const std::string& notice);
+                                        std::unique_ptr<VerdictCache>& cache, std::FILE* err);
 
 }  // namespace velmoro::cli

@@ -7,6 +7,8 @@
 
 namespace velmoro::cli {
 
+struct CommandStreams;
+
 // A subcommand as the list of --help shows it.
 struct CommandSummary {
   const char* Name;
@@ -43,8 +45,9 @@ void AddLearnCommand(CLI::App& app, int& exitCode);
 void AddGenerateCommand(CLI::App& app, int& exitCode);
 void AddDumpCommand(CLI::App& app, int& exitCode);
 void AddWhoisCommand(CLI::App& app, int& exitCode);
-void AddCheckCommand(CLI::App& app, int& exitCode);
-void AddFindCommand(CLI::App& app, int& exitCode);
+// check and find read and write the streams given (CheckReport.h).
+void AddCheckCommand(CLI::App& app, int& exitCode, const CommandStreams& streams);
+void AddFindCommand(CLI::App& app, int& exitCode, const CommandStreams& streams);
 void AddScoreCommand(CLI::App& app, int& exitCode);
 
 // Lists a subcommand that the other program runs; when it is chosen all the same, run gives the

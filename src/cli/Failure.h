@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 namespace velmoro::cli {
@@ -12,6 +14,15 @@ inline int Fail(std::string_view subject, std::string_view message) {
   std::cerr << "velmoro-cli: ";
   if (!subject.empty()) std::cerr << subject << ": ";
   std::cerr << message << '\n';
+  return EXIT_FAILURE;
+}
+
+// The same on stream.
+inline int Fail(std::FILE* stream, std::string_view subject, std::string_view message) {
+  std::string line = "velmoro-cli: ";
+  if (!subject.empty()) line.append(subject).append(": ");
+  line.append(message).push_back('\n');
+  std::fputs(line.c_str(), stream);
   return EXIT_FAILURE;
 }
 

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include <cstdio>
+#include <deque>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "CheckOptions.h"
+#include "CheckReport.h"
 #include "Commands.h"
-#include "Failure.h"
 #include "GenerateOptions.h"
 #include "NameFilter.h"
-#include "RunInterrupts.h"
+#include "NameScore.h"
+#include "NameScreen.h"
+#include "RankedCandidates.h"
 
 namespace velmoro::cli {
 namespace {
@@ -26,97 +26,79 @@ struct FindOptions {
   bool All = false;
 };
 
-// The domains to check, in candidate order: each word that passes the filter on every TLD in
-// turn. Ends after maxChecks domains, or when the generator has drawn its candidate limit.
+// The domains to check, in candidate order: each name that RankedCandidates hands out (best first
+// within each batch) on every TLD in turn. Ends after maxChecks domains, or when the candidates
+// end. The score of each domain handed out waits in order for its verdict, which comes in the
+// same order.
 class CandidateDomains {
  public:
-  CandidateDomains(WordSource& words, const NameFilter& filter, std::vector<std::string> tlds,
-                   std::int64_t candidateLimit, std::int64_t maxChecks)
-      : words_(words),
-        filter_(filter),
-        tlds_(std::move(tlds)),
-        nextTld_(tlds_.size()),
-        candidatesLeft_(candidateLimit),
-        checksLeft_(maxChecks) {}
+  CandidateDomains(RankedCandidates& names, std::vector<std::string> tlds, std::int64_t maxChecks)
+      : names_(names), tlds_(std::move(tlds)), nextTld_(tlds_.size()), checksLeft_(maxChecks) {}
 
   std::optional<std::string> operator()() {
     if (checksLeft_ == 0) return std::nullopt;
-    while (nextTld_ == tlds_.size()) {
-      if (candidatesLeft_ == 0) return std::nullopt;
-      --candidatesLeft_;
-      if (auto word = filter_.Take(words_.Next())) {
-        word_ = std::move(*word);
-        nextTld_ = 0;
-      }
+    if (nextTld_ == tlds_.size()) {
+      auto name = names_.Next();
+      if (!name) return std::nullopt;
+      name_ = std::move(*name);
+      nextTld_ = 0;
     }
     --checksLeft_;
     ++checks_;
-    return word_ + '.' + tlds_[nextTld_++];
+    scores_.push_back(name_.Score);
+    return name_.Text + '.' + tlds_[nextTld_++];
   }
   std::int64_t Checks() const { return checks_; }
+  // The score of the name of the oldest domain whose verdict has not come yet.
+  std::optional<double> TakeScore() {
+    const std::optional<double> score = scores_.front();
+    scores_.pop_front();
+    return score;
+  }
 
  private:
-  WordSource& words_;
-  CandidateFilter filter_;
+  RankedCandidates& names_;
   std::vector<std::string> tlds_;
-  std::size_t nextTld_;  // tlds_.size() when the next word is to be drawn
-  std::string word_;
-  std::int64_t candidatesLeft_;
+  std::size_t nextTld_;  // tlds_.size() when the next name is to be taken
+  ScoredName name_;
   std::int64_t checksLeft_;
   std::int64_t checks_ = 0;
+  std::deque<std::optional<double>> scores_;
 };
 
-int RunFind(FindOptions& options) {
+int RunFind(FindOptions& options, const CommandStreams& streams) {
   // Names to check are domain labels, and a name checked twice says nothing new.
   options.Generate.Filter.Domain = true;
   options.Generate.Filter.Unique = true;
   const auto dictionary = LoadDictionaryFor(options.Generate);
   if (!dictionary) return EXIT_FAILURE;
   std::unique_ptr<VerdictCache> cache;
-  auto run = PrepareCheckRun(options.Check, cache);
+  auto run = PrepareCheckRun(options.Check, cache, streams.Err);
   if (!run) return EXIT_FAILURE;
   if (options.Count == 0) return EXIT_SUCCESS;
+  NameScreen screen;
+  if (!BuildScreen(*dictionary, options.Generate, screen)) return EXIT_FAILURE;
   auto words = WordSourceFor(*dictionary, options.Generate);
   if (!words) return EXIT_FAILURE;
 
+  const NameScorer scorer(*dictionary, ScoreMode(options.Generate));
+  CandidateFilter filter(options.Generate.Filter, screen.IsEmpty() ? nullptr : &screen);
+  // A batch keeps every job busy for a while before the next is drawn and ranked.
+  RankedCandidates ranked(*words, filter, scorer, 20 * std::int64_t{options.Check.Jobs},
+                          CandidateLimit(options.Count));
   const std::int64_t maxChecks =
       options.MaxChecks > 0 ? options.MaxChecks : 20 * std::int64_t{options.Count};
-  CandidateDomains domains(*words, options.Generate.Filter, *SplitTlds(options.Check.Tld),
-                           CandidateLimit(options.Count), maxChecks);
-  std::stop_source stop;
-  run->Stop = stop.get_token();
-  std::mutex output;
-  const RunInterrupts interrupts(stop, output);
-  VerdictWriter writer(options.Check.Format, stdout);
-  ProgressLine progress;
-  std::int64_t done = 0;
-  std::int64_t free = 0;
-  CheckAvailability(
-      *run, std::ref(domains),
-      [&](const Verdict& verdict) {
-        const std::lock_guard<std::mutex> line(output);
-        ++done;
-        const bool isFree = verdict.Kind == Availability::Free;
-        if (isFree) ++free;
-        if (isFree || options.All) {
-          progress.MakeWayForOutput();
-          writer.Write(verdict);
-        }
-        progress.Show(done, maxChecks, free);
-        return writer.Good() && free < options.Count;
-      },
-      [&](const std::string& notice) {
-        progress.Clear();
-        ReportNotice(notice);
-      });
-  progress.Clear();
-  if (interrupts.Signal() != 0) return interrupts.ExitStatus();
-  if (interrupts.OutputClosed()) return RunInterrupts::ClosedOutputStatus();
-  if (!writer.Good()) return Fail("stdout", "Error write file!");
-  if (free < options.Count) {
-    std::fprintf(stderr, "Found %lld of %d free names in %lld checks.\n",
-                 static_cast<long long>(free), options.Count,
-                 static_cast<long long>(domains.Checks()));
+  CandidateDomains domains(ranked, *SplitTlds(options.Check.Tld), maxChecks);
+  CheckReport report(options.Check.Format, VerdictFields::WithScore, streams);
+  const auto failed = report.Run(*run, std::ref(domains), [&](const Verdict& verdict) {
+    const std::optional<double> score = domains.TakeScore();
+    const bool shown = verdict.Kind == Availability::Free || options.All;
+    return report.Add(verdict, shown, score, maxChecks) && report.Free() < options.Count;
+  });
+  if (failed) return *failed;
+  if (report.Free() < options.Count) {
+    report.Say("Found " + std::to_string(report.Free()) + " of " + std::to_string(options.Count) +
+               " free names in " + std::to_string(domains.Checks()) + " checks.");
     return EXIT_FAILURE;
   }
   return EXIT_SUCCESS;
@@ -124,9 +106,12 @@ int RunFind(FindOptions& options) {
 
 }  // namespace
 
-void AddFindCommand(CLI::App& app, int& exitCode) {
+void AddFindCommand(CLI::App& app, int& exitCode, const CommandStreams& streams) {
   auto options = std::make_shared<FindOptions>();
   options->Generate.Starts = StartMode::Word;
+  // Names worth keeping: no word, nothing offensive, unless the person allows them.
+  options->Generate.Novel = true;
+  options->Generate.Clean = true;
   CLI::App* command = app.add_subcommand(kFindSummary.Name, kFindSummary.Description);
   command->add_flag("--english", options->Generate.EnglishOnly,
                     "Use English symbols only when loading");
@@ -134,15 +119,16 @@ void AddFindCommand(CLI::App& app, int& exitCode) {
       ->required()
       ->check(CLI::Range(0, 1000000));
   AddGenerateOptions(*command, options->Generate);
+  AddAllowOptions(*command, options->Generate);
   AddCheckOptions(*command, options->Check, TldOption::EveryName);
   command
       ->add_option("--max-checks", options->MaxChecks,
                    "Most domains to check (default: 20 times --count)")
       ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
   command->add_flag("--all", options->All, "Print every verdict, not only the free domains");
-  command->callback([options, command, &exitCode] {
+  command->callback([options, command, streams, &exitCode] {
     NoteClockGiven(*command, options->Generate);
-    exitCode = RunFind(*options);
+    exitCode = RunFind(*options, streams);
   });
 }
 

@@ -3,6 +3,7 @@
 // over to with the arguments it was given.
 #include <string>
 
+#include "CheckReport.h"
 #include "Commands.h"
 #include "Failure.h"
 
@@ -20,8 +21,8 @@ int main(int argc, char** argv) {
     };
     addOffline(kOfflineCommands);
     AddWhoisCommand(app, exitCode);
-    AddCheckCommand(app, exitCode);
-    AddFindCommand(app, exitCode);
+    AddCheckCommand(app, exitCode, ProcessStreams());
+    AddFindCommand(app, exitCode, ProcessStreams());
     addOffline(kLaterOfflineCommands);
   });
 }

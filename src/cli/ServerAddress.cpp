@@ -68,10 +68,4 @@ SocksInfo WithLogin(SocksInfo proxy, const std::string& user) {
   return proxy;
 }
 
-std::optional<SocksInfo> ProxyWithLogin(const std::string& url, const std::string& user) {
-  auto socks = ParseProxy(url);
-  if (!socks) return std::nullopt;
-  return WithLogin(*socks, user);
-}
-
 }  // namespace velmoro::cli

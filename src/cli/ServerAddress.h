@@ -25,8 +25,4 @@ std::optional<SocksInfo> ParseProxy(const std::string& url);
 // taken from the command line, where other users could read it.
 SocksInfo WithLogin(SocksInfo proxy, const std::string& user);
 
-// The proxy of url with the user of --proxy-user and the password of VELMORO_PROXY_PASSWORD,
-// which is never taken from the command line, where other users could read it.
-std::optional<SocksInfo> ProxyWithLogin(const std::string& url, const std::string& user);
-
 }  // namespace velmoro::cli

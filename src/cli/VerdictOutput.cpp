@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "NameScore.h"
 #include "TerminalText.h"
 
 namespace velmoro::cli {
@@ -29,15 +30,17 @@ std::string CsvField(std::string_view text) {
 
 }  // namespace
 
-VerdictWriter::VerdictWriter(VerdictFormat format, std::FILE* stream)
-    : format_(format), stream_(stream) {
+VerdictWriter::VerdictWriter(VerdictFormat format, std::FILE* stream, VerdictFields fields)
+    : format_(format), stream_(stream), withScore_(fields == VerdictFields::WithScore) {
   if (format_ == VerdictFormat::Csv) {
-    std::fputs("domain,verdict,source,detail\r\n", stream_);
+    std::fputs(
+        withScore_ ? "domain,verdict,source,detail,score\r\n" : "domain,verdict,source,detail\r\n",
+        stream_);
     std::fflush(stream_);
   }
 }
 
-void VerdictWriter::Write(const Verdict& verdict) {
+void VerdictWriter::Write(const Verdict& verdict, const std::optional<double>& score) {
   const std::string_view kind = AvailabilityText(verdict.Kind);
   const std::string_view source = SourceText(verdict.Source);
   std::string line;
@@ -47,23 +50,31 @@ void VerdictWriter::Write(const Verdict& verdict) {
              verdict.Detail + '\n';
       break;
     case VerdictFormat::Jsonl: {
-      const nlohmann::ordered_json object{{"domain", verdict.Domain},
-                                          {"verdict", kind},
-                                          {"source", source},
-                                          {"detail", verdict.Detail}};
+      nlohmann::ordered_json object{{"domain", verdict.Domain},
+                                    {"verdict", kind},
+                                    {"source", source},
+                                    {"detail", verdict.Detail}};
+      if (withScore_) {
+        // The three decimals that every other output of a score shows.
+        object["score"] = score ? nlohmann::ordered_json(std::stod(ScoreText(score)))
+                                : nlohmann::ordered_json(nullptr);
+      }
       line = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
       break;
     }
     case VerdictFormat::Csv:
       line = CsvField(verdict.Domain) + ',' + CsvField(kind) + ',' + CsvField(source) + ',' +
-             CsvField(verdict.Detail) + "\r\n";
+             CsvField(verdict.Detail);
+      if (withScore_) line += ',' + (score ? ScoreText(score) : std::string());
+      line += "\r\n";
       break;
   }
   std::fwrite(line.data(), 1, line.size(), stream_);
   std::fflush(stream_);
 }
 
-ProgressLine::ProgressLine() : shown_(IsTerminal(stderr)), outputOnTerminal_(IsTerminal(stdout)) {}
+ProgressLine::ProgressLine(std::FILE* out, std::FILE* err)
+    : err_(err), shown_(IsTerminal(err)), outputOnTerminal_(IsTerminal(out)) {}
 
 ProgressLine::~ProgressLine() { Clear(); }
 
@@ -73,7 +84,7 @@ void ProgressLine::MakeWayForOutput() {
 
 void ProgressLine::Clear() {
   if (!written_) return;
-  std::fputs("\r\x1b[K", stderr);
+  std::fputs("\r\x1b[K", err_);
   written_ = false;
 }
 
@@ -91,7 +102,7 @@ void ProgressLine::Show(std::int64_t done, std::optional<std::int64_t> total, st
   char perSecond[32];
   std::snprintf(perSecond, sizeof perSecond, "%.1f/s", rate);
   line += perSecond;
-  std::fputs(line.c_str(), stderr);
+  std::fputs(line.c_str(), err_);
 }
 
 }  // namespace velmoro::cli

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 // velmoro-cli check and find against registries of the tests' own on 127.0.0.1.
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "CheckReport.h"
 #include "CliFixture.h"
+#include "Commands.h"
 #include "ScriptedHttpServer.h"
 #include "WhoisTestServer.h"
 
@@ -13,6 +18,43 @@ namespace velmoro {
 namespace {
 
 using testing::WriteBytes;
+
+// The words of text, split at spaces.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> first,
+                                   const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+// A stream in memory that a command writes to.
+class MemoryStream {
+ public:
+  MemoryStream() : file_(::open_memstream(&data_, &size_)) {}
+  ~MemoryStream() {
+    std::fclose(file_);
+    std::free(data_);
+  }
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+
+  std::FILE* File() const { return file_; }
+  std::string Text() {
+    std::fflush(file_);
+    return std::string(data_, size_);
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
 
 // RDAP: names starting with "free" are free, those starting with "hang" get no answer for a
 // minute, those starting with "limited" are asked to wait 30 s, every other is taken.
@@ -37,6 +79,22 @@ class CliCheckTest : public CliTest {
         }),
         options_(" --rdap-base " + rdap_.Url() + " --rate 0") {}
 
+  // check or find run in this process on streams of the test's own, with input as standard
+  // input; the arguments must parse. Files are named by their whole path.
+  CliRun InProcess(std::vector<std::string> arguments, const std::string& input = "") {
+    std::istringstream in(input);
+    MemoryStream out;
+    MemoryStream err;
+    const cli::CommandStreams streams{&in, out.File(), err.File(), false};
+    CLI::App app;
+    int status = -1;
+    cli::AddCheckCommand(app, status, streams);
+    cli::AddFindCommand(app, status, streams);
+    std::reverse(arguments.begin(), arguments.end());  // as CLI11 takes them
+    app.parse(arguments);
+    return {status, out.Text(), err.Text()};
+  }
+
   int Asked(const std::string& domain) const {
     int asked = 0;
     for (const HttpRequest& request : rdap_.Requests()) {
@@ -50,8 +108,9 @@ class CliCheckTest : public CliTest {
 };
 
 TEST_F(CliCheckTest, EachFormatWritesOneLinePerNameInOrder) {
-  const std::string names = " freeone Taken.NET 'a,\"b'";
-  CliRun run = Cli("check --no-cache" + options_ + names);
+  const std::vector<std::string> check = Words("check --no-cache" + options_);
+  const std::vector<std::string> names{"freeone", "Taken.NET", "a,\"b"};
+  CliRun run = InProcess(check + names);
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out,
             "freeone.com\tfree\trdap\tHTTP 404\n"
@@ -59,14 +118,14 @@ TEST_F(CliCheckTest, EachFormatWritesOneLinePerNameInOrder) {
             "a,\"b\tinvalid\tnone\tnot a valid domain name\n");
   EXPECT_EQ(run.Err, "");
 
-  run = Cli("check --no-cache --format csv" + options_ + names);
+  run = InProcess(check + Words("--format csv") + names);
   EXPECT_EQ(run.Out,
             "domain,verdict,source,detail\r\n"
             "freeone.com,free,rdap,HTTP 404\r\n"
             "taken.net,taken,rdap,HTTP 200\r\n"
             "\"a,\"\"b\",invalid,none,not a valid domain name\r\n");
 
-  run = Cli("check --no-cache --format jsonl" + options_ + names);
+  run = InProcess(check + Words("--format jsonl") + names);
   const auto lines = Lines(run.Out);
   ASSERT_EQ(lines.size(), 3u);
   const auto last = nlohmann::json::parse(lines[2]);
@@ -79,8 +138,8 @@ TEST_F(CliCheckTest, EachFormatWritesOneLinePerNameInOrder) {
 }
 
 TEST_F(CliCheckTest, CsvCellsASpreadsheetWouldRunStartWithAQuote) {
-  const std::string names = " -- =1+2 +1 -ab @sum =a,b freeone";
-  CliRun run = Cli("check --no-cache --format csv" + options_ + names);
+  const std::vector<std::string> check = Words("check --no-cache" + options_);
+  CliRun run = InProcess(check + Words("--format csv -- =1+2 +1 -ab @sum =a,b freeone"));
   EXPECT_EQ(run.Out,
             "domain,verdict,source,detail\r\n"
             "'=1+2,invalid,none,not a valid domain name\r\n"
@@ -91,15 +150,15 @@ TEST_F(CliCheckTest, CsvCellsASpreadsheetWouldRunStartWithAQuote) {
             "freeone.com,free,rdap,HTTP 404\r\n");
 
   // Text and JSONL keep the name as it was.
-  run = Cli("check --no-cache" + options_ + " =1+2");
+  run = InProcess(check + Words("=1+2"));
   EXPECT_EQ(run.Out, "=1+2\tinvalid\tnone\tnot a valid domain name\n");
-  run = Cli("check --no-cache --format jsonl" + options_ + " =1+2");
+  run = InProcess(check + Words("--format jsonl =1+2"));
   EXPECT_EQ(nlohmann::json::parse(run.Out)["domain"], "=1+2");
 }
 
 TEST_F(CliCheckTest, NamesComeFromStandardInputWithoutArguments) {
-  const CliRun run = Shell("printf 'freeone\\n\\n  \\ntaken\\r\\n' | \"$CLI\" check --no-cache" +
-                           options_ + " --tld org");
+  const CliRun run =
+      InProcess(Words("check --no-cache --tld org" + options_), "freeone\n\n  \ntaken\r\n");
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out, "freeone.org\tfree\trdap\tHTTP 404\ntaken.org\ttaken\trdap\tHTTP 200\n");
 }
@@ -126,8 +185,8 @@ struct StatusCase {
 
 TEST_F(CliCheckTest, RunsThatCannotStartAndUsageErrorsHaveTheirStatus) {
   const StatusCase cases[] = {
-      {"--proxy http://127.0.0.1:8080", 1, "expected socks4://"},
-      {"--proxy socks5://127.0.0.1", 1, "expected socks4://"},
+      {"--proxy http://127.0.0.1:8080", 2, "expected socks4://"},
+      {"--proxy socks5://127.0.0.1", 2, "expected socks4://"},
       {"--rdap-bootstrap missing.json", 1, "missing.json"},
       {"--rdap-base ftp://127.0.0.1/", 1, "expected an http:// or https:// URL"},
       {"--format xml", 2, "--format"},
@@ -264,7 +323,8 @@ TEST_F(CliCheckTest, EveryStopEndsTheRunAtOnce) {
 }
 
 TEST_F(CliCheckTest, EachNameIsCheckedOnEachTld) {
-  const CliRun run = Cli("check --no-cache --tld com,org" + options_ + " freeone taken.net");
+  const CliRun run =
+      InProcess(Words("check --no-cache --tld com,org" + options_ + " freeone taken.net"));
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out,
             "freeone.com\tfree\trdap\tHTTP 404\n"
@@ -311,59 +371,163 @@ TEST_F(CliCheckTest, TheBootstrapIsFetchedOnceAndKept) {
   EXPECT_NE(missing.Err.find("HTTP 404"), std::string::npos) << missing.Err;
 }
 
-// find draws the same candidates as generate with --domain --unique, so generate tells which
-// domains it must check, and in which order.
+// find draws the same candidates as generate with --domain --unique --novel --clean, so generate
+// tells which names it must check, and their scores.
 class CliFindTest : public CliCheckTest {
  protected:
+  struct Candidate {
+    std::string Name;
+    double Score;
+  };
+  struct Checked {
+    std::string Domain;
+    std::string Verdict;
+    double Score;
+  };
+
   CliFindTest() {
-    WriteBytes(dir.File("t.txt"),
-               "banana bandana cabana ananas panama canal banal anagram manana nirvana savanna "
-               "caravan bazaar alabama abracadabra");
+    WriteBytes(dir.File("t.txt"), kCorpus);
     EXPECT_EQ(Cli("learn --output t.VMDic t.txt").Status, 0);
-    for (const std::string& word :
-         Lines(Cli("generate --starts word --domain --unique --clock 7 --length 8 --count 300 "
-                   "t.VMDic")
+    for (const std::string& line :
+         Lines(Cli("generate --starts word --domain --unique --novel --clean --scores --clock 7 "
+                   "--length 8 --count 300 t.VMDic")
                    .Out)) {
-      candidates_.push_back(word);
+      const auto tab = line.find('\t');
+      candidates_.push_back({line.substr(0, tab), std::stod(line.substr(tab + 1))});
     }
   }
-  std::vector<std::string> candidates_;
+
+  // The verdicts of find --format jsonl, which carry the score of each name.
+  static std::vector<Checked> ReadJsonl(const std::string& out) {
+    std::vector<Checked> checked;
+    for (const std::string& line : Lines(out)) {
+      const auto object = nlohmann::json::parse(line);
+      checked.push_back({object["domain"], object["verdict"], object["score"]});
+    }
+    return checked;
+  }
+
+  static constexpr const char* kCorpus =
+      "banana bandana cabana ananas panama canal banal anagram manana nirvana savanna caravan "
+      "bazaar alabama abracadabra";
+  std::vector<Candidate> candidates_;
 };
 
-TEST_F(CliFindTest, PrintsTheFirstFreeDomainsInCandidateOrder) {
-  // Free here: .com domains of words of even length.
+// Each batch of 20 x --jobs candidates is checked best first: the names checked are the best of
+// their batch, in order of score, and each on every TLD in turn; the free domains are printed in
+// that order.
+TEST_F(CliFindTest, ChecksEachBatchBestFirstAndPrintsTheFreeDomainsInThatOrder) {
+  // Free here: .com domains of words of seven letters, which the best names seldom have.
   ScriptedHttpServer registry([](const HttpRequest& request) {
     const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
     const std::string word = domain.substr(0, domain.find('.'));
     HttpAnswer answer;
-    answer.Status = domain.ends_with(".com") && word.size() % 2 == 0 ? 404 : 200;
+    answer.Status = domain.ends_with(".com") && word.size() == 7 && word != "example" ? 404 : 200;
     if (answer.Status == 200) answer.Body = R"({"ldhName":")" + domain + R"("})";
     return answer;
   });
-  std::vector<std::string> free;
-  std::vector<std::string> checked;
-  for (const std::string& word : candidates_) {
-    if (free.size() == 3) break;
-    checked.push_back(word + ".com");
-    checked.push_back(word + ".net");
-    if (word.size() % 2 == 0) free.push_back(word + ".com");
-  }
-  ASSERT_EQ(free.size(), 3u) << "the fixture's words";
+  const std::vector<std::string> find = Words(
+      "find --count 2 --jobs 1 --no-cache --rate 0 --clock 7 --length 8 --tld com,net "
+      "--rdap-base " +
+      registry.Url() + " " + dir.File("t.VMDic"));
+  const CliRun all = InProcess(find + Words("--all --format jsonl"));
+  EXPECT_EQ(all.Status, 0) << all.Err;
+  const std::vector<Checked> checked = ReadJsonl(all.Out);
+  ASSERT_GE(checked.size(), 6u) << all.Out;
 
-  const std::string options = " --no-cache --rate 0 --clock 7 --length 8 --tld com,net " +
-                              std::string("--rdap-base ") + registry.Url() + " t.VMDic";
-  CliRun run = Cli("find --count 3 --jobs 3" + options);
+  const std::size_t batch = 20;  // --jobs 1
+  ASSERT_GE(candidates_.size(), batch) << "the fixture's words";
+  std::vector<std::string> free;
+  for (std::size_t i = 0; i < checked.size(); ++i) {
+    SCOPED_TRACE(checked[i].Domain);
+    const std::string word = checked[i].Domain.substr(0, checked[i].Domain.find('.'));
+    EXPECT_EQ(checked[i].Domain, word + (i % 2 == 0 ? ".com" : ".net"));
+    const auto candidate = std::find_if(candidates_.begin(), candidates_.begin() + batch,
+                                        [&](const Candidate& each) { return each.Name == word; });
+    ASSERT_NE(candidate, candidates_.begin() + batch) << "a name of the first batch";
+    EXPECT_EQ(checked[i].Score, candidate->Score);
+    if (i > 0) {
+      EXPECT_LE(checked[i].Score, checked[i - 1].Score);
+    }
+    if (checked[i].Verdict == "free") free.push_back(checked[i].Domain);
+  }
+  // No better name of the batch was passed over.
+  std::set<std::string> names;
+  for (const Checked& each : checked) names.insert(each.Domain.substr(0, each.Domain.find('.')));
+  for (std::size_t i = 0; i < batch; ++i) {
+    if (!names.contains(candidates_[i].Name)) {
+      EXPECT_LE(candidates_[i].Score, checked.back().Score) << candidates_[i].Name;
+    }
+  }
+  ASSERT_EQ(free.size(), 2u);
+
+  const CliRun run = InProcess(find);
   EXPECT_EQ(run.Status, 0) << run.Err;
   std::vector<std::string> printed;
   for (const std::string& line : Lines(run.Out)) printed.push_back(line.substr(0, line.find('\t')));
   EXPECT_EQ(printed, free);
+  EXPECT_EQ(run.Out.find("-1."), std::string::npos) << "text shows no score";
+}
 
-  run = Cli("find --count 3 --all --jobs 1" + options);
-  printed.clear();
-  for (const std::string& line : Lines(run.Out)) printed.push_back(line.substr(0, line.find('\t')));
-  // Everything up to the third free domain; the .net halves of the last word are not needed.
-  checked.pop_back();
-  EXPECT_EQ(printed, checked);
+// find checks names worth keeping: by default no word of the Dictionary's texts and nothing of
+// the offensive list; --allow-words and --allow-offensive let them through again.
+TEST_F(CliFindTest, LeavesOutWordsAndOffensiveNamesUnlessAllowed) {
+  WriteBytes(dir.File("o.txt"), "shitan ashita mashito shitol pashit");
+  ASSERT_EQ(Cli("learn --output o.VMDic o.txt").Status, 0);
+  std::set<std::string> corpusWords;
+  std::istringstream corpus(kCorpus);
+  for (std::string word; corpus >> word;) corpusWords.insert(word);
+  const auto isWord = [&](const std::string& name) { return corpusWords.contains(name); };
+  const auto isOffensive = [](const std::string& name) {
+    return name.find("shit") != std::string::npos;
+  };
+  const struct {
+    std::string Dictionary;
+    std::string Options;
+    std::function<bool(const std::string&)> Unwanted;
+    bool Comes;
+  } cases[] = {
+      {"t.VMDic", "", isWord, false},
+      {"t.VMDic", "--allow-offensive", isWord, false},
+      {"t.VMDic", "--allow-words", isWord, true},
+      {"o.VMDic", "--allow-words", isOffensive, false},
+      {"o.VMDic", "--allow-words --allow-offensive", isOffensive, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Dictionary + " " + c.Options);
+    // Every name is taken at this registry, so --all prints each name checked.
+    const CliRun run = InProcess(Words("find --count 1 --all --max-checks 40 --no-cache --rate 0 "
+                                       "--clock 7 --length 8 --rdap-base " +
+                                       rdap_.Url() + " " + dir.File(c.Dictionary)) +
+                                 Words(c.Options));
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    bool came = false;
+    for (const std::string& line : Lines(run.Out)) {
+      came = came || c.Unwanted(line.substr(0, line.find('.')));
+    }
+    EXPECT_EQ(came, c.Comes) << run.Out;
+  }
+}
+
+TEST_F(CliFindTest, CsvAndJsonlCarryTheScoreOfEachName) {
+  const std::vector<std::string> find = Words(
+      "find --count 1 --all --max-checks 2 --jobs 1 --no-cache --rate 0 --clock 7 --length 8 "
+      "--rdap-base " +
+      rdap_.Url() + " " + dir.File("t.VMDic"));
+  // The best name of the first batch comes first.
+  double score = candidates_.front().Score;
+  for (std::size_t i = 0; i < 20; ++i) score = std::max(score, candidates_[i].Score);
+  char best[32];
+  std::snprintf(best, sizeof best, "%.3f", score);
+  const CliRun csv = InProcess(find + Words("--format csv"));
+  const auto lines = Lines(csv.Out);
+  ASSERT_EQ(lines.size(), 3u) << csv.Out;
+  EXPECT_EQ(lines[0], "domain,verdict,source,detail,score\r");
+  EXPECT_TRUE(lines[1].ends_with(std::string(",taken,rdap,HTTP 200,") + best + "\r")) << lines[1];
+  const CliRun jsonl = InProcess(find + Words("--format jsonl"));
+  const auto first = nlohmann::json::parse(Lines(jsonl.Out).at(0));
+  EXPECT_EQ(first.size(), 5u);
+  EXPECT_EQ(first["score"], std::stod(best));
 }
 
 TEST_F(CliFindTest, ATldThatIsNotOnThePublicSuffixListIsAUsageError) {
@@ -376,8 +540,9 @@ TEST_F(CliFindTest, ATldThatIsNotOnThePublicSuffixListIsAUsageError) {
 
 TEST_F(CliFindTest, StopsAfterMaxChecksAndSaysHowFarItGot) {
   const CliRun run =
-      Cli("find --count 50 --max-checks 6 --no-cache --rate 0 --clock 7 --length 8 --rdap-base " +
-          rdap_.Url() + " t.VMDic");
+      InProcess(Words("find --count 50 --max-checks 6 --no-cache --rate 0 --clock 7 --length 8 "
+                      "--rdap-base " +
+                      rdap_.Url() + " " + dir.File("t.VMDic")));
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Out, "");  // names of the fixture never start with "free"
   EXPECT_EQ(run.Err, "Found 0 of 50 free names in 6 checks.\n");
@@ -407,6 +572,42 @@ TEST_F(CliFindTest, EndsAsSoonAsItHasFoundEnough) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(Lines(run.Out).size(), 1u) << run.Out;
+}
+
+// find's lines carry the name's score, or its absence; check's and the window's stay as they were.
+TEST(VerdictWriterTest, WritesTheScoreOnlyWhenAsked) {
+  const Verdict verdict{"ab.com", Availability::Free, VerdictSource::Rdap, "HTTP 404"};
+  const struct {
+    cli::VerdictFormat Format;
+    cli::VerdictFields Fields;
+    std::optional<double> Score;
+    std::string Out;
+  } cases[] = {
+      {cli::VerdictFormat::Jsonl, cli::VerdictFields::WithScore, -2.34567,
+       R"({"domain":"ab.com","verdict":"free","source":"rdap","detail":"HTTP 404","score":-2.346})"
+       "\n"},
+      {cli::VerdictFormat::Jsonl, cli::VerdictFields::WithScore, std::nullopt,
+       R"({"domain":"ab.com","verdict":"free","source":"rdap","detail":"HTTP 404","score":null})"
+       "\n"},
+      {cli::VerdictFormat::Jsonl, cli::VerdictFields::Plain, -2.5,
+       R"({"domain":"ab.com","verdict":"free","source":"rdap","detail":"HTTP 404"})"
+       "\n"},
+      {cli::VerdictFormat::Csv, cli::VerdictFields::WithScore, -2.34567,
+       "domain,verdict,source,detail,score\r\nab.com,free,rdap,HTTP 404,-2.346\r\n"},
+      {cli::VerdictFormat::Csv, cli::VerdictFields::WithScore, std::nullopt,
+       "domain,verdict,source,detail,score\r\nab.com,free,rdap,HTTP 404,\r\n"},
+      {cli::VerdictFormat::Csv, cli::VerdictFields::Plain, -2.5,
+       "domain,verdict,source,detail\r\nab.com,free,rdap,HTTP 404\r\n"},
+      {cli::VerdictFormat::Text, cli::VerdictFields::WithScore, -2.5,
+       "ab.com\tfree\trdap\tHTTP 404\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Out);
+    MemoryStream out;
+    cli::VerdictWriter writer(c.Format, out.File(), c.Fields);
+    writer.Write(verdict, c.Score);
+    EXPECT_EQ(out.Text(), c.Out);
+  }
 }
 
 }  // namespace
