@@ -147,7 +147,7 @@ FindWindow::FindWindow(MainWindow& main)
   connect(stop, &QPushButton::clicked, this, &FindWindow::Stop);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(exportButton, &QPushButton::clicked, this,
-          [this] { ExportVerdicts(main_.Interaction(), Chosen()); });
+          [this] { ExportVerdicts(main_.Interaction(), Chosen(), ChosenScores()); });
   connect(copy, &QPushButton::clicked, this, [this] { CopyDomains(Chosen()); });
   connect(runner_, &CheckRunner::VerdictReady, this, &FindWindow::AddRow);
   connect(runner_, &CheckRunner::Notice, this,
@@ -315,6 +315,16 @@ void FindWindow::AddRow(const velmoro::Verdict& verdict) {
   star->setCheckState(store != nullptr && store->Contains(verdict.Domain) ? Qt::Checked
                                                                           : Qt::Unchecked);
   ShowProgress();
+}
+
+std::vector<std::optional<double>> FindWindow::ChosenScores() const {
+  std::vector<std::optional<double>> chosen;
+  for (std::size_t i = 0; i < verdicts_.size(); ++i) {
+    if (!onlyFree->isChecked() || verdicts_[i].Kind == velmoro::Availability::Free) {
+      chosen.push_back(scores_[i]);
+    }
+  }
+  return chosen;
 }
 
 QString FindWindow::StatusLine() const {

@@ -40,6 +40,8 @@ class FindWindow : public QDialog {
   const std::vector<std::optional<double>>& Scores() const { return scores_; }
   // What Export... and Copy take: the free names, or every verdict.
   std::vector<velmoro::Verdict> Chosen() const;
+  // The scores of the names of Chosen(), in the same order.
+  std::vector<std::optional<double>> ChosenScores() const;
   QString StatusLine() const;
 
   // The controls, for tests and tools.

@@ -366,12 +366,24 @@ TEST_F(MainWindowTest, FindWindowFindsExportsAndHandsADomainToTheWhoIsBox) {
   find.exportButton->click();
   log.SaveAnswers.push_back(jsonl);
   find.exportButton->click();
-  std::string expectedCsv = "domain,verdict,source,detail\r\n";
+  // Each free name with its score, as `find` writes them.
+  std::string expectedCsv = "domain,verdict,source,detail,score\r\n";
   std::string expectedJsonl;
-  for (const velmoro::Verdict& verdict : find.Chosen()) {
-    expectedCsv += verdict.Domain + ",free,rdap," + verdict.Detail + "\r\n";
+  const std::vector<std::optional<double>> chosenScores = find.ChosenScores();
+  const std::vector<velmoro::Verdict> chosen = find.Chosen();
+  ASSERT_EQ(chosenScores.size(), chosen.size());
+  for (std::size_t i = 0; i < chosenScores.size(); ++i) {
+    const velmoro::Verdict& verdict = chosen[i];
+    ASSERT_TRUE(chosenScores[i].has_value());
+    const std::string score = velmoro::ScoreText(chosenScores[i]);
+    // JSON has the shortest text of the same number: no trailing zeros, one after a point.
+    std::string number = score;
+    while (number.back() == '0') number.pop_back();
+    if (number.back() == '.') number += '0';
+    expectedCsv += verdict.Domain + ",free,rdap," + verdict.Detail + "," + score + "\r\n";
     expectedJsonl += R"({"domain":")" + verdict.Domain +
-                     R"(","verdict":"free","source":"rdap","detail":")" + verdict.Detail + "\"}\n";
+                     R"(","verdict":"free","source":"rdap","detail":")" + verdict.Detail +
+                     R"(","score":)" + number + "}\n";
   }
   EXPECT_EQ(velmoro::testing::ReadBytes(csv.toStdString()), expectedCsv);
   EXPECT_EQ(velmoro::testing::ReadBytes(jsonl.toStdString()), expectedJsonl);
