@@ -4,8 +4,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QTimer>
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <variant>
@@ -14,27 +13,27 @@ namespace {
 
 // Longest the window's thread spends on delivered verdicts before it paints and reacts again.
 constexpr qint64 kDeliveryBudgetMs = 15;
-// Longest a closing window waits for a run's thread.
-constexpr auto kJoinWait = std::chrono::milliseconds(300);
 
 struct RunEnded {};
 
+std::atomic<int> threadsAlive{0};
+
 }  // namespace
 
-// What a run's thread and the window share. The thread posts to the runner only while it is
-// there; the runner's destructor takes it away under the lock.
+// What a run's thread and the window share: the verdicts on their way, and whether the window
+// still wants them.
 struct CheckRunner::Mailbox {
+  explicit Mailbox(CheckRunner* runner) : Runner(runner) {}
+
   std::mutex Lock;
-  std::condition_variable Ended;
-  CheckRunner* Runner = nullptr;
+  CheckRunner* const Runner;  // outlives the thread, which it joins
   bool Stopped = false;
   bool DrainPosted = false;
-  bool ThreadDone = false;
   std::deque<std::variant<velmoro::Verdict, QString, RunEnded>> Items;
 
   void Post(std::variant<velmoro::Verdict, QString, RunEnded> item) {
     const std::lock_guard<std::mutex> guard(Lock);
-    if (Stopped || Runner == nullptr) return;
+    if (Stopped) return;
     Items.push_back(std::move(item));
     if (DrainPosted) return;
     DrainPosted = true;
@@ -44,66 +43,50 @@ struct CheckRunner::Mailbox {
 
 CheckRunner::CheckRunner(QObject* parent) : QObject(parent) {}
 
-CheckRunner::~CheckRunner() {
-  Stop();
-  Release();
-}
+CheckRunner::~CheckRunner() { Stop(); }
 
-void CheckRunner::Release() {
-  if (!thread_.joinable()) return;
-  bool done = false;
-  {
-    std::unique_lock<std::mutex> lock(mailbox_->Lock);
-    mailbox_->Runner = nullptr;
-    done = mailbox_->Ended.wait_for(lock, kJoinWait, [&] { return mailbox_->ThreadDone; });
-  }
-  if (done) {
-    thread_.join();
-  } else {
-    thread_.detach();
-  }
-}
+int CheckRunner::ThreadsAlive() { return threadsAlive.load(); }
 
 void CheckRunner::Stop() {
   running_ = false;
-  if (!mailbox_) return;
-  const std::lock_guard<std::mutex> guard(mailbox_->Lock);
-  mailbox_->Stopped = true;
-  mailbox_->Items.clear();
+  if (mailbox_) {
+    const std::lock_guard<std::mutex> guard(mailbox_->Lock);
+    mailbox_->Stopped = true;
+    mailbox_->Items.clear();
+  }
+  if (thread_.joinable()) {
+    thread_.request_stop();
+    thread_.join();
+  }
 }
 
 void CheckRunner::Start(PreparedCheck check, velmoro::NameSource source, std::int64_t freeWanted) {
   Stop();
-  Release();
-  auto mailbox = std::make_shared<Mailbox>();
-  mailbox->Runner = this;
+  auto mailbox = std::make_shared<Mailbox>(this);
   mailbox_ = mailbox;
   running_ = true;
-  thread_ = std::thread(
-      [mailbox, check = std::move(check), source = std::move(source), freeWanted]() mutable {
-        const auto stopped = [&] {
-          const std::lock_guard<std::mutex> guard(mailbox->Lock);
-          return mailbox->Stopped || mailbox->Runner == nullptr;
-        };
-        std::int64_t free = 0;
-        velmoro::CheckAvailability(
-            check.Run,
-            [&]() -> std::optional<std::string> {
-              if (stopped()) return std::nullopt;
-              return source();
-            },
-            [&](const velmoro::Verdict& verdict) {
-              if (stopped()) return false;
-              mailbox->Post(verdict);
-              if (verdict.Kind == velmoro::Availability::Free) ++free;
-              return freeWanted <= 0 || free < freeWanted;
-            },
-            [&](const std::string& notice) { mailbox->Post(QString::fromStdString(notice)); });
-        mailbox->Post(RunEnded{});
-        const std::lock_guard<std::mutex> guard(mailbox->Lock);
-        mailbox->ThreadDone = true;
-        mailbox->Ended.notify_all();
-      });
+  ++threadsAlive;
+  thread_ = std::jthread([mailbox, check = std::move(check), source = std::move(source),
+                          freeWanted](const std::stop_token& stop) mutable {
+    check.Run.Stop = stop;
+    std::int64_t free = 0;
+    velmoro::CheckAvailability(
+        check.Run,
+        [&]() -> std::optional<std::string> {
+          if (stop.stop_requested()) return std::nullopt;
+          return source();
+        },
+        [&](const velmoro::Verdict& verdict) {
+          mailbox->Post(verdict);
+          if (verdict.Kind == velmoro::Availability::Free) ++free;
+          return freeWanted <= 0 || free < freeWanted;
+        },
+        [&](const std::string& notice) { mailbox->Post(QString::fromStdString(notice)); });
+    if (!stop.stop_requested()) mailbox->Post(RunEnded{});
+    // The source may own a Dictionary; it goes before the thread counts as ended.
+    source = nullptr;
+    --threadsAlive;
+  });
 }
 
 void CheckRunner::Drain() {
@@ -132,7 +115,9 @@ void CheckRunner::Drain() {
     } else if (const auto* notice = std::get_if<QString>(&item)) {
       emit Notice(*notice);
     } else {
+      // The thread's last act was to post this; it ends at once.
       running_ = false;
+      if (thread_.joinable()) thread_.join();
       emit Finished();
     }
     if (mailbox_ != mailbox) return;  // a slot started another run

@@ -19,16 +19,20 @@ class CheckRunner : public QObject {
 
  public:
   explicit CheckRunner(QObject* parent = nullptr);
-  // Stops the run; waits for its thread only briefly (see Release).
+  // Stops the run and joins its thread.
   ~CheckRunner() override;
 
   // Starts a run over the names of source, which is called on the run's thread only. With
   // freeWanted above 0 the run ends after that many free verdicts. A running run is stopped first.
   void Start(PreparedCheck check, velmoro::NameSource source, std::int64_t freeWanted = 0);
-  // Returns at once; no verdict arrives after it.
+  // Asks the run to stop and joins its thread, which the checker lets go within a second whatever
+  // its queries are doing; no verdict arrives after it.
   void Stop();
   // Between Start and Finished, unless stopped.
   bool Running() const { return running_; }
+
+  // Run threads of every runner that have not ended yet, for tests that a stop leaves none behind.
+  static int ThreadsAlive();
 
   struct Mailbox;
 
@@ -40,11 +44,9 @@ class CheckRunner : public QObject {
 
  private:
   void Drain();
-  // Lets go of the run's thread: joined when it ends within a moment, otherwise left to finish
-  // its last query alone, touching nothing but its own run.
-  void Release();
 
-  std::thread thread_;
+  // Its stop source is the run's: Stop is request_stop() and join().
+  std::jthread thread_;
   std::shared_ptr<Mailbox> mailbox_;
   bool running_ = false;
 };

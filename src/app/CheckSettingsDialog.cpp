@@ -41,7 +41,7 @@ std::optional<CheckConfig> EditCheckSettings(QWidget* parent, const CheckConfig&
   form->addRow(cache);
   form->addRow(new QLabel(QObject::tr("For private servers:")));
   form->addRow(QObject::tr("RDAP &base URL:"), rdapBase);
-  form->addRow(QObject::tr("RDAP b&ootstrap file:"), bootstrap);
+  form->addRow(QObject::tr("RDAP bootstrap &file:"), bootstrap);
   form->addRow(QObject::tr("&WHOIS server:"), whois);
   tlds->setAccessibleName(QObject::tr("TLDs"));
   source->setAccessibleName(QObject::tr("Source"));

@@ -24,12 +24,10 @@ std::optional<NameOptions> EditNameFilters(QWidget* parent, const NameOptions& o
   auto* domain = new QCheckBox(QObject::tr("&Domain-safe: valid domain labels, in lower case"));
   auto* novel = new QCheckBox(QObject::tr("&Novel: not a word of the learned texts"));
   auto* clean = new QCheckBox(QObject::tr("C&lean: nothing rude or unfortunate"));
-  novel->setEnabled(kNameScoresAvailable);
-  clean->setEnabled(kNameScoresAvailable);
   form->addRow(QObject::tr("&Minimum length:"), minLength);
   form->addRow(QObject::tr("&Prefix:"), prefix);
   form->addRow(QObject::tr("&Suffix:"), suffix);
-  form->addRow(QObject::tr("&Contains:"), contains);
+  form->addRow(QObject::tr("Con&tains:"), contains);
   for (QCheckBox* box : {whole, unique, domain, novel, clean}) form->addRow(box);
   minLength->setAccessibleName(QObject::tr("Minimum length"));
   prefix->setAccessibleName(QObject::tr("Prefix"));

@@ -29,6 +29,11 @@ namespace {
 
 enum Column { kDomain, kVerdict, kSource, kDetail, kScore, kStar, kColumns };
 const QString kGeometryKey = QStringLiteral("Windows/FindGeometry");
+// Like `find`, a search keeps out words and offensive names and checks the best names first,
+// until the person says otherwise; what they said is kept here, apart from "Generate!"'s options.
+const QString kNovelKey = QStringLiteral("Find/Novel");
+const QString kCleanKey = QStringLiteral("Find/Clean");
+const QString kBestFirstKey = QStringLiteral("Find/BestFirst");
 
 }  // namespace
 
@@ -49,18 +54,23 @@ FindWindow::FindWindow(MainWindow& main)
   minLength = new QSpinBox;
   minLength->setRange(0, 63);
   minLength->setValue(std::min(names.Filter.MinLength, 63));
+  const auto settings = SettingsFile();
   startLikeWords = new QCheckBox(tr("Names start like &words"));
   startLikeWords->setChecked(names.StartLikeWords);
   bestFirst = new QCheckBox(tr("&Best first"));
-  bestFirst->setChecked(names.BestFirst);
-  bestFirst->setEnabled(kNameScoresAvailable);
+  bestFirst->setChecked(settings->value(kBestFirstKey, true).toBool());
   filters = new QCheckBox(tr("Apply the Names &filters"));
   filters->setChecked(!names.Filter.IsEmpty());
+  novel = new QCheckBox(tr("&Novel: no word of the texts"));
+  novel->setChecked(settings->value(kNovelKey, true).toBool());
+  clean = new QCheckBox(tr("Cle&an: nothing offensive"));
+  clean->setChecked(settings->value(kCleanKey, true).toBool());
   currentDictionary = new QRadioButton(tr("C&urrent Dictionary"));
   builtInDictionary = new QRadioButton(tr("Bu&ilt-in dictionary"));
   (form.Dictionary().Count() > 0 ? currentDictionary : builtInDictionary)->setChecked(true);
 
   auto* options = new QFormLayout;
+  options->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   options->addRow(tr("&Count of free names:"), count);
   options->addRow(tr("&TLDs:"), tlds);
   options->addRow(tr("Maximal &length:"), length);
@@ -69,15 +79,22 @@ FindWindow::FindWindow(MainWindow& main)
   drawing->addWidget(startLikeWords);
   drawing->addWidget(bestFirst);
   drawing->addWidget(filters);
+  drawing->addStretch();
   options->addRow(drawing);
+  auto* screening = new QHBoxLayout;
+  screening->addWidget(novel);
+  screening->addWidget(clean);
+  screening->addStretch();
+  options->addRow(screening);
   auto* source = new QHBoxLayout;
   source->addWidget(currentDictionary);
   source->addWidget(builtInDictionary);
+  source->addStretch();
   options->addRow(tr("Words from:"), source);
 
   start = new QPushButton(tr("&Start"));
   start->setDefault(true);
-  stop = new QPushButton(tr("S&top"));
+  stop = new QPushButton(tr("Sto&p"));
   stop->setEnabled(false);
   auto* runButtons = new QHBoxLayout;
   runButtons->addWidget(start);
@@ -89,11 +106,19 @@ FindWindow::FindWindow(MainWindow& main)
       {tr("Domain"), tr("Verdict"), tr("Source"), tr("Detail"), tr("Score"), tr("Star")});
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Fixed widths: fitting columns to their contents would measure every row at each verdict.
+  for (const auto& [column, characters] :
+       {std::pair{kDomain, 18}, {kVerdict, 11}, {kSource, 7}, {kScore, 8}, {kStar, 5}}) {
+    table->setColumnWidth(column, fontMetrics().averageCharWidth() * characters + 24);
+  }
   table->horizontalHeader()->setSectionResizeMode(kDetail, QHeaderView::Stretch);
+  table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+  table->setWordWrap(false);
   table->verticalHeader()->hide();
   table->setTabKeyNavigation(false);
   table->setAccessibleName(tr("Verdicts"));
   progress = new QProgressBar;
+  progress->setFormat(tr("%v of %m free"));
   progress->setAccessibleName(tr("Progress"));
   status = new QLabel;
   status->setAccessibleName(tr("Status"));
@@ -101,7 +126,7 @@ FindWindow::FindWindow(MainWindow& main)
   onlyFree = new QCheckBox(tr("Only f&ree names in Export and Copy"));
   onlyFree->setChecked(true);
   exportButton = new QPushButton(tr("&Export..."));
-  copy = new QPushButton(tr("&Copy"));
+  copy = new QPushButton(tr("Cop&y"));
   auto* close = new QPushButton(tr("Cl&ose"));
   auto* outputButtons = new QHBoxLayout;
   outputButtons->addWidget(onlyFree);
@@ -122,7 +147,7 @@ FindWindow::FindWindow(MainWindow& main)
   connect(stop, &QPushButton::clicked, this, &FindWindow::Stop);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(exportButton, &QPushButton::clicked, this,
-          [this] { ExportVerdicts(main_.Interaction(), Chosen()); });
+          [this] { ExportVerdicts(main_.Interaction(), Chosen(), ChosenScores()); });
   connect(copy, &QPushButton::clicked, this, [this] { CopyDomains(Chosen()); });
   connect(runner_, &CheckRunner::VerdictReady, this, &FindWindow::AddRow);
   connect(runner_, &CheckRunner::Notice, this,
@@ -146,8 +171,34 @@ FindWindow::FindWindow(MainWindow& main)
     }
   });
 
+  count->setAccessibleName(tr("Count of free names"));
+  tlds->setAccessibleName(tr("TLDs"));
+  length->setAccessibleName(tr("Maximal length"));
+  minLength->setAccessibleName(tr("Minimum length"));
+  // Top to bottom, left to right, as the window reads; the table is one stop, its rows are
+  // walked with the arrow keys.
+  const QList<QWidget*> order{count,
+                              tlds,
+                              length,
+                              minLength,
+                              startLikeWords,
+                              bestFirst,
+                              filters,
+                              novel,
+                              clean,
+                              currentDictionary,
+                              builtInDictionary,
+                              start,
+                              stop,
+                              table,
+                              onlyFree,
+                              exportButton,
+                              copy,
+                              close};
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
   resize(720, 520);
-  restoreGeometry(SettingsFile()->value(kGeometryKey).toByteArray());
+  restoreGeometry(settings->value(kGeometryKey).toByteArray());
   ShowProgress();
 }
 
@@ -156,10 +207,15 @@ FindWindow::~FindWindow() = default;
 bool FindWindow::Running() const { return runner_->Running(); }
 
 void FindWindow::SetRunning(bool running) {
+  const bool stopFocused = stop->hasFocus();
   start->setEnabled(!running);
   stop->setEnabled(running);
   start->setDefault(!running);
-  if (running) stop->setFocus();
+  if (running) {
+    stop->setFocus();
+  } else if (stopFocused || focusWidget() == table) {
+    start->setFocus();  // where Return starts the next search
+  }
 }
 
 void FindWindow::Start() {
@@ -178,16 +234,27 @@ void FindWindow::Start() {
   names.BestFirst = bestFirst->isChecked();
   if (!filters->isChecked()) names.Filter = {};
   names.Filter.MinLength = minLength->value();
-  auto dictionary = currentDictionary->isChecked() ? CopyOfDictionary(main_.Form().Dictionary())
-                                                   : BuiltInDictionary();
+  names.Novel = novel->isChecked();
+  names.Clean = clean->isChecked();
+  {
+    const auto settings = SettingsFile();
+    settings->setValue(kBestFirstKey, names.BestFirst);
+    settings->setValue(kNovelKey, names.Novel);
+    settings->setValue(kCleanKey, names.Clean);
+  }
+  scorer_.reset();
+  dictionary_ = currentDictionary->isChecked() ? CopyOfDictionary(main_.Form().Dictionary())
+                                               : BuiltInDictionary();
   wanted_ = count->value();
   auto source =
-      CandidateDomainsFor(std::move(dictionary), names, length->value(), check.Tlds, wanted_);
+      CandidateDomainsFor(dictionary_, names, length->value(), check.Tlds, wanted_, check.Run.Jobs);
   if (!source) {
     main_.Interaction().ShowMessage(std::string(velmoro::kDictionaryEmpty));
     return;
   }
+  scorer_.emplace(*dictionary_, kScoreMode);
   verdicts_.clear();
+  scores_.clear();
   table->setRowCount(0);
   free_ = 0;
   clock_.start();
@@ -220,6 +287,8 @@ std::vector<velmoro::Verdict> FindWindow::Chosen() const {
 
 void FindWindow::AddRow(const velmoro::Verdict& verdict) {
   verdicts_.push_back(verdict);
+  const std::string_view domain = verdict.Domain;
+  scores_.push_back(scorer_->Score(domain.substr(0, domain.find('.'))));
   if (verdict.Kind == velmoro::Availability::Free) ++free_;
   const int row = table->rowCount();
   const QSignalBlocker quiet(table);
@@ -236,13 +305,26 @@ void FindWindow::AddRow(const velmoro::Verdict& verdict) {
   cell(kVerdict, MarkerText(verdict.Kind))->setIcon(MarkerFor(verdict.Kind));
   cell(kSource, QString::fromLatin1(velmoro::SourceText(verdict.Source)));
   cell(kDetail, QString::fromStdString(verdict.Detail));
-  cell(kScore, QString());  // filled once the names engine ranks names
-  QTableWidgetItem* star = cell(kStar, tr("Star"));
+  cell(kScore, QString::fromStdString(velmoro::ScoreText(scores_.back())))
+      ->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // The column's title says what the box is; a screen reader hears it from the cell.
+  QTableWidgetItem* star = cell(kStar, QString());
+  star->setData(Qt::AccessibleTextRole, tr("Star %1").arg(QString::fromStdString(verdict.Domain)));
   star->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   const ShortlistStore* store = main_.Shortlist();
   star->setCheckState(store != nullptr && store->Contains(verdict.Domain) ? Qt::Checked
                                                                           : Qt::Unchecked);
   ShowProgress();
+}
+
+std::vector<std::optional<double>> FindWindow::ChosenScores() const {
+  std::vector<std::optional<double>> chosen;
+  for (std::size_t i = 0; i < verdicts_.size(); ++i) {
+    if (!onlyFree->isChecked() || verdicts_[i].Kind == velmoro::Availability::Free) {
+      chosen.push_back(scores_[i]);
+    }
+  }
+  return chosen;
 }
 
 QString FindWindow::StatusLine() const {

@@ -4,8 +4,11 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "NameScore.h"
 #include "Verdict.h"
 
 class MainWindow;
@@ -33,8 +36,12 @@ class FindWindow : public QDialog {
   bool Running() const;
   // Every verdict so far, in candidate order.
   const std::vector<velmoro::Verdict>& Verdicts() const { return verdicts_; }
+  // The score of each verdict's name, in the same order.
+  const std::vector<std::optional<double>>& Scores() const { return scores_; }
   // What Export... and Copy take: the free names, or every verdict.
   std::vector<velmoro::Verdict> Chosen() const;
+  // The scores of the names of Chosen(), in the same order.
+  std::vector<std::optional<double>> ChosenScores() const;
   QString StatusLine() const;
 
   // The controls, for tests and tools.
@@ -45,6 +52,8 @@ class FindWindow : public QDialog {
   QCheckBox* startLikeWords;
   QCheckBox* bestFirst;
   QCheckBox* filters;
+  QCheckBox* novel;
+  QCheckBox* clean;
   QRadioButton* currentDictionary;
   QRadioButton* builtInDictionary;
   QPushButton* start;
@@ -67,6 +76,10 @@ class FindWindow : public QDialog {
   MainWindow& main_;
   CheckRunner* runner_;
   std::vector<velmoro::Verdict> verdicts_;
+  std::vector<std::optional<double>> scores_;
+  // The run's Dictionary, which its thread reads too, and the scores of the names it makes.
+  std::shared_ptr<const velmoro::TDictionary> dictionary_;
+  std::optional<velmoro::NameScorer> scorer_;
   std::int64_t wanted_ = 0;
   std::int64_t free_ = 0;
   QElapsedTimer clock_;

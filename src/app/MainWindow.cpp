@@ -142,7 +142,6 @@ void MainWindow::BuildMenus() {
   QAction* bestFirst = AddAction(names, tr("&Best first"), "bestFirst");
   bestFirst->setCheckable(true);
   bestFirst->setChecked(names_.BestFirst);
-  bestFirst->setEnabled(kNameScoresAvailable);
   connect(bestFirst, &QAction::toggled, this, [this](bool on) {
     NameOptions names = names_;
     names.BestFirst = on;
@@ -368,11 +367,16 @@ void MainWindow::SaveNamesAs() {
   if (!chosen) return;
   const bool csv = chosen->endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
   const QListWidget& list = *form_->Controls().ListBox1;
+  // A score depends on the name's text alone, so the list's words are scored as they stand.
+  const velmoro::NameScorer scorer(form_->Dictionary(), kScoreMode);
   QByteArray bytes = csv ? QByteArray("name,score\n") : QByteArray();
   for (int row = 0; row < list.count(); ++row) {
-    bytes += list.item(row)->text().toLocal8Bit();
-    // Scores come with the names engine's ranking; until then the column stays empty.
-    if (csv) bytes += ',';
+    const QByteArray name = list.item(row)->text().toLocal8Bit();
+    bytes += name;
+    if (csv) {
+      bytes += ',';
+      bytes += velmoro::ScoreText(scorer.Score(std::string_view(name.constData(), name.size())));
+    }
     bytes += '\n';
   }
   QSaveFile file(*chosen);

@@ -2,7 +2,9 @@
 #include "NameOptions.h"
 
 #include "DefaultDictionary.h"
+#include "NameScreen.h"
 #include "RandomSource.h"
+#include "RankedCandidates.h"
 
 namespace {
 
@@ -12,30 +14,43 @@ velmoro::StartMode StartsOf(const NameOptions& options) {
   return options.StartLikeWords ? velmoro::StartMode::Word : velmoro::StartMode::Uniform;
 }
 
-// Draws words and pairs each passing one with every TLD, as `find` does.
+constexpr std::int64_t kCandidatesPerName = 20;
+
+// What the options keep out of names; refers to dictionary's words.
+velmoro::NameScreen ScreenFor(const velmoro::TDictionary& dictionary, const NameOptions& options) {
+  velmoro::NameScreen screen;
+  if (options.Novel) screen.RejectWords(dictionary.Words());
+  if (options.Clean) screen.RejectOffensive();
+  return screen;
+}
+
+// Ranked words, each paired with every TLD in turn, as `find` checks them.
 class CandidateDomains {
  public:
-  CandidateDomains(std::unique_ptr<velmoro::TDictionary> dictionary, const NameOptions& options,
-                   std::int32_t maxLength, std::vector<std::string> tlds, std::int64_t freeWanted)
+  CandidateDomains(std::shared_ptr<const velmoro::TDictionary> dictionary,
+                   const NameOptions& options, std::int32_t maxLength,
+                   std::vector<std::string> tlds, std::int64_t freeWanted, int jobs)
       : dictionary_(std::move(dictionary)),
         words_(*dictionary_, maxLength, velmoro::ClockSeconds(), StartsOf(options)),
-        filter_(ForDomains(options.Filter)),
+        screen_(ScreenFor(*dictionary_, options)),
+        filter_(ForDomains(options.Filter), screen_.IsEmpty() ? nullptr : &screen_),
+        scorer_(*dictionary_, kScoreMode),
+        ranked_(words_, filter_, scorer_,
+                options.BestFirst ? kCandidatesPerName * std::max(jobs, 1) : 1,
+                velmoro::CandidateLimit(freeWanted)),
         tlds_(std::move(tlds)),
         nextTld_(tlds_.size()),
-        candidatesLeft_(velmoro::CandidateLimit(freeWanted)),
-        checksLeft_(20 * freeWanted) {}
+        checksLeft_(kCandidatesPerName * freeWanted) {}
 
   bool CanDraw() const { return words_.Outcome() == velmoro::GenerateOutcome::Generated; }
 
   std::optional<std::string> Next() {
     if (checksLeft_ == 0) return std::nullopt;
-    while (nextTld_ == tlds_.size()) {
-      if (candidatesLeft_ == 0) return std::nullopt;
-      --candidatesLeft_;
-      if (auto word = filter_.Take(words_.Next())) {
-        word_ = std::move(*word);
-        nextTld_ = 0;
-      }
+    if (nextTld_ == tlds_.size()) {
+      auto name = ranked_.Next();
+      if (!name) return std::nullopt;
+      word_ = std::move(name->Text);
+      nextTld_ = 0;
     }
     --checksLeft_;
     return word_ + '.' + tlds_[nextTld_++];
@@ -48,13 +63,15 @@ class CandidateDomains {
     return filter;
   }
 
-  std::unique_ptr<velmoro::TDictionary> dictionary_;
+  std::shared_ptr<const velmoro::TDictionary> dictionary_;
   velmoro::WordSource words_;
+  velmoro::NameScreen screen_;
   velmoro::CandidateFilter filter_;
+  velmoro::NameScorer scorer_;
+  velmoro::RankedCandidates ranked_;
   std::vector<std::string> tlds_;
   std::size_t nextTld_;  // tlds_.size() when the next word is to be drawn
   std::string word_;
-  std::int64_t candidatesLeft_;
   std::int64_t checksLeft_;
 };
 
@@ -111,22 +128,38 @@ TForm1::WordDraw WordDrawFor(const NameOptions& options) {
                 std::uint32_t clockSeconds, const velmoro::GenerateProgress& progress) {
         velmoro::WordSource source(dictionary, maxLength, clockSeconds, StartsOf(options));
         if (source.Outcome() != velmoro::GenerateOutcome::Generated) return source.Outcome();
+        const velmoro::NameScreen screen = ScreenFor(dictionary, options);
+        const velmoro::NameScreen* screening = screen.IsEmpty() ? nullptr : &screen;
         std::int32_t found = 0;
-        velmoro::FindWords(source, options.Filter, count, velmoro::CandidateLimit(count),
-                           [&](const std::string& word) {
-                             progress.Report(++found);
-                             progress.WordMade(word);
-                             return true;
-                           });
+        const auto made = [&](const std::string& word) {
+          progress.Report(++found);
+          progress.WordMade(word);
+          return true;
+        };
+        if (!options.BestFirst) {
+          velmoro::FindWords(source, options.Filter, count, velmoro::CandidateLimit(count), made,
+                             screening);
+          return velmoro::GenerateOutcome::Generated;
+        }
+        velmoro::CandidateFilter filter(options.Filter, screening);
+        const velmoro::NameScorer scorer(dictionary, kScoreMode);
+        velmoro::RankedCandidates ranked(source, filter, scorer, kCandidatesPerName * count,
+                                         velmoro::CandidateLimit(count));
+        while (found < count) {
+          const auto name = ranked.Next();
+          if (!name) break;
+          made(name->Text);
+        }
         return velmoro::GenerateOutcome::Generated;
       };
 }
 
-velmoro::NameSource CandidateDomainsFor(std::unique_ptr<velmoro::TDictionary> dictionary,
+velmoro::NameSource CandidateDomainsFor(std::shared_ptr<const velmoro::TDictionary> dictionary,
                                         const NameOptions& options, std::int32_t maxLength,
-                                        std::vector<std::string> tlds, std::int64_t freeWanted) {
+                                        std::vector<std::string> tlds, std::int64_t freeWanted,
+                                        int jobs) {
   auto domains = std::make_shared<CandidateDomains>(std::move(dictionary), options, maxLength,
-                                                    std::move(tlds), freeWanted);
+                                                    std::move(tlds), freeWanted, jobs);
   if (!domains->CanDraw()) return nullptr;
   return [domains] { return domains->Next(); };
 }
@@ -141,6 +174,7 @@ std::unique_ptr<velmoro::TDictionary> CopyOfDictionary(const velmoro::TDictionar
     copy->MergeTrigram(first, second, third, dictionary.Weight(entry), false);
     copy->MergeStartCount(first, second, third, dictionary.StartCount(entry), false);
   }
+  for (const std::uint64_t word : dictionary.Words().Sorted()) copy->MergeWord(word);
   return copy;
 }
 

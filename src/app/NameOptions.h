@@ -10,11 +10,11 @@
 #include "AvailabilityChecker.h"
 #include "Dictionary.h"
 #include "NameFilter.h"
+#include "NameScore.h"
 #include "Unit1.h"
 
-// Ranked, novel and clean names come with the names engine's scores; until then their settings are
-// kept but their commands are off.
-inline constexpr bool kNameScoresAvailable = false;
+// The start mode names are scored under, as velmoro-cli's without --starts.
+inline constexpr velmoro::StartMode kScoreMode = velmoro::StartMode::Word;
 
 // The window's [Names] settings: how "Generate!" and the Find window draw their words. Every
 // engine call for them is in this file.
@@ -32,16 +32,19 @@ struct NameOptions {
   void Write(QSettings& settings) const;
 };
 
-// How "Generate!" draws under these options.
+// How "Generate!" draws under these options: best first keeps the best of twenty candidates for
+// each word wanted, as `generate --best`.
 TForm1::WordDraw WordDrawFor(const NameOptions& options);
 
-// The domains a search checks, in candidate order: each word that passes the options' filter
-// (always domain labels, each word once) on every TLD in turn, until twenty checks for each free
-// name wanted. Owns its Dictionary, so it may run on any one thread. Nothing when the Dictionary
-// cannot make a word.
-velmoro::NameSource CandidateDomainsFor(std::unique_ptr<velmoro::TDictionary> dictionary,
+// The domains a search checks, in candidate order: each word that passes the options' filter and
+// screen (always domain labels, each word once) on every TLD in turn, until twenty checks for
+// each free name wanted. Best first, words come by score in batches of twenty for each job, as
+// `find` checks them. The Dictionary is only read, so other threads may read it meanwhile. Nothing
+// when the Dictionary cannot make a word.
+velmoro::NameSource CandidateDomainsFor(std::shared_ptr<const velmoro::TDictionary> dictionary,
                                         const NameOptions& options, std::int32_t maxLength,
-                                        std::vector<std::string> tlds, std::int64_t freeWanted);
+                                        std::vector<std::string> tlds, std::int64_t freeWanted,
+                                        int jobs);
 
 // A copy for a search on another thread, so that learning meanwhile changes nothing under it.
 std::unique_ptr<velmoro::TDictionary> CopyOfDictionary(const velmoro::TDictionary& dictionary);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "UserInteraction.h"
 #include "VerdictOutput.h"
@@ -16,9 +17,8 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-}  // namespace
-
-void ExportVerdicts(UserInteraction& interaction, const std::vector<velmoro::Verdict>& verdicts) {
+void Export(UserInteraction& interaction, const std::vector<velmoro::Verdict>& verdicts,
+            const std::vector<std::optional<double>>* scores) {
   const auto chosen = interaction.ChooseFileToSave(
       {QStringLiteral("CSV (*.csv);;JSON Lines (*.jsonl)"), QStringLiteral("csv"), {}});
   if (!chosen) return;
@@ -29,11 +29,26 @@ void ExportVerdicts(UserInteraction& interaction, const std::vector<velmoro::Ver
       std::fopen(QFile::encodeName(*chosen).constData(), "wb"));
   bool written = file != nullptr;
   if (written) {
-    velmoro::cli::VerdictWriter writer(format, file.get());
-    for (const velmoro::Verdict& verdict : verdicts) writer.Write(verdict);
+    velmoro::cli::VerdictWriter writer(format, file.get(),
+                                       scores != nullptr ? velmoro::cli::VerdictFields::WithScore
+                                                         : velmoro::cli::VerdictFields::Plain);
+    for (std::size_t i = 0; i < verdicts.size(); ++i) {
+      writer.Write(verdicts[i], scores != nullptr ? scores->at(i) : std::nullopt);
+    }
     written = writer.Good() && std::fclose(file.release()) == 0;
   }
   if (!written) interaction.ShowMessage("Error write file!");
+}
+
+}  // namespace
+
+void ExportVerdicts(UserInteraction& interaction, const std::vector<velmoro::Verdict>& verdicts) {
+  Export(interaction, verdicts, nullptr);
+}
+
+void ExportVerdicts(UserInteraction& interaction, const std::vector<velmoro::Verdict>& verdicts,
+                    const std::vector<std::optional<double>>& scores) {
+  Export(interaction, verdicts, &scores);
 }
 
 void CopyDomains(const std::vector<velmoro::Verdict>& verdicts) {

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,15 +16,19 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <set>
 
+#include "CheckRunner.h"
 #include "DictionaryFile.h"
 #include "FindWindow.h"
 #include "MainWindow.h"
+#include "NameScreen.h"
 #include "ScriptedHttpServer.h"
 #include "ShortlistStore.h"
+#include "ShortlistWindow.h"
 #include "VerdictMarkers.h"
 #include "WhoisTestServer.h"
 #include "WindowFixture.h"
@@ -43,7 +51,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 // Registries of the tests' own on 127.0.0.1, answering by the name's first letters: "taken..."
 // and the names everyone knows to be taken (example.com, nic.TLD) have a record, "odd..." gets no
-// answer either service can read, "slow..." hangs, anything else is free.
+// answer either service can read, "slow..." and every name under .slow hang, anything else is free.
 class LoopbackRegistries {
  public:
   LoopbackRegistries()
@@ -67,7 +75,7 @@ class LoopbackRegistries {
   static HttpAnswer Rdap(const HttpRequest& request) {
     const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
     HttpAnswer answer;
-    if (domain.rfind("slow", 0) == 0) answer.HangFor = 3s;
+    if (domain.rfind("slow", 0) == 0 || domain.ends_with(".slow")) answer.HangFor = 3s;
     if (IsTaken(domain)) {
       answer.Body = R"({"objectClassName":"domain","ldhName":")" + domain + R"("})";
     } else if (domain.rfind("odd", 0) == 0) {
@@ -167,6 +175,76 @@ TEST_F(MainWindowTest, MenuEntriesFollowTheirButtons) {
   EXPECT_FALSE(window->isVisible());
 }
 
+// Each Names option changes "Generate!" as its velmoro-cli option changes `generate`, and the CSV
+// of "Save names as..." scores each name.
+TEST_F(MainWindowTest, GenerateFollowsTheNamesOptions) {
+  // A text whose words, and an offensive one, come back often from its own statistics.
+  const QString text = Write("text.txt", "shit shot shat the cat sat on the mat, shitty rat");
+  OpenMain();
+  log.OpenAnswers.push_back(text);
+  window->Action("learn")->trigger();
+  Ui::TForm1& ui = controls();
+  ui.CSpinEdit1->setValue(40);
+  const velmoro::TDictionary& dictionary = window->Form().Dictionary();
+  const velmoro::NameScorer scorer(dictionary, kScoreMode);
+  const auto listed = [&] {
+    std::vector<std::string> words;
+    for (int row = 0; row < ui.ListBox1->count(); ++row) {
+      words.push_back(ui.ListBox1->item(row)->text().toStdString());
+    }
+    return words;
+  };
+  const auto scores = [&](const std::vector<std::string>& words) {
+    std::vector<double> known;
+    for (const std::string& word : words) known.push_back(scorer.Score(word).value_or(-1e9));
+    return known;
+  };
+  const struct Row {
+    const char* Option;
+    std::function<void(NameOptions&)> Set;
+    std::function<bool(const std::vector<std::string>&)> Holds;
+  } rows[] = {
+      {"novel", [](NameOptions& o) { o.Novel = true; },
+       [&](const std::vector<std::string>& words) {
+         return std::none_of(words.begin(), words.end(),
+                             [&](const std::string& w) { return dictionary.Words().Contains(w); });
+       }},
+      {"clean", [](NameOptions& o) { o.Clean = true; },
+       [&](const std::vector<std::string>& words) {
+         return std::none_of(words.begin(), words.end(), [&](const std::string& w) {
+           return velmoro::OffensiveWords().Matches(w);
+         });
+       }},
+      {"best first", [](NameOptions& o) { o.BestFirst = true; },
+       [&](const std::vector<std::string>& words) {
+         const std::vector<double> known = scores(words);
+         return std::is_sorted(known.rbegin(), known.rend());
+       }},
+  };
+  for (const Row& row : rows) {
+    NameOptions options;
+    row.Set(options);
+    window->SetNames(options);
+    window->Action("generate")->trigger();
+    const std::vector<std::string> words = listed();
+    EXPECT_FALSE(words.empty()) << row.Option;
+    EXPECT_TRUE(row.Holds(words)) << row.Option;
+  }
+  EXPECT_TRUE(window->Action("bestFirst")->isChecked());
+  EXPECT_TRUE(Settings().value("Names/BestFirst").toBool());
+
+  const QString csv = QString::fromStdString(dir.File("names.csv"));
+  log.SaveAnswers.push_back(csv);
+  window->Action("saveNames")->trigger();
+  std::string expected = "name,score\n";
+  for (const std::string& word : listed()) {
+    expected += word + ',' + velmoro::ScoreText(scorer.Score(word)) + '\n';
+  }
+  EXPECT_EQ(velmoro::testing::ReadBytes(csv.toStdString()), expected);
+  EXPECT_NE(expected.find(",-"), std::string::npos);  // scores, not blanks
+  EXPECT_TRUE(log.Messages.empty());
+}
+
 TEST_F(MainWindowTest, RecentDictionariesKeepTheLastEightAndDropMissingOnes) {
   velmoro::TDictionary d;
   d.AddTrigram('A', 'B', 'C', false);
@@ -262,6 +340,23 @@ TEST_F(MainWindowTest, FindWindowFindsExportsAndHandsADomainToTheWhoIsBox) {
   }
   EXPECT_EQ(free, 3);
   EXPECT_EQ(verdicts.back().Kind, velmoro::Availability::Free);  // ends at the third free one
+  // Like `find`: novel, clean and best first unless turned off. Every check so far comes from
+  // the first batch of candidates, so the scores fall row by row.
+  EXPECT_TRUE(find.novel->isChecked() && find.clean->isChecked() && find.bestFirst->isChecked());
+  const auto builtIn = BuiltInDictionary();
+  const velmoro::NameScorer scorer(*builtIn, kScoreMode);
+  ASSERT_EQ(find.Scores().size(), verdicts.size());
+  for (std::size_t row = 0; row < verdicts.size(); ++row) {
+    const std::string name = verdicts[row].Domain.substr(0, verdicts[row].Domain.find('.'));
+    EXPECT_FALSE(builtIn->Words().Contains(name)) << name;
+    EXPECT_FALSE(velmoro::OffensiveWords().Matches(name)) << name;
+    EXPECT_EQ(find.Scores()[row], scorer.Score(name));
+    EXPECT_EQ(find.table->item(static_cast<int>(row), 4)->text().toStdString(),
+              velmoro::ScoreText(scorer.Score(name)));
+    if (row > 0) {
+      EXPECT_GE(find.Scores()[row - 1].value_or(-1e9), find.Scores()[row].value_or(-1e9));
+    }
+  }
   EXPECT_TRUE(find.StatusLine().startsWith(
       QStringLiteral("3 of 3 free, %1 checked, ").arg(verdicts.size())));
 
@@ -271,12 +366,24 @@ TEST_F(MainWindowTest, FindWindowFindsExportsAndHandsADomainToTheWhoIsBox) {
   find.exportButton->click();
   log.SaveAnswers.push_back(jsonl);
   find.exportButton->click();
-  std::string expectedCsv = "domain,verdict,source,detail\r\n";
+  // Each free name with its score, as `find` writes them.
+  std::string expectedCsv = "domain,verdict,source,detail,score\r\n";
   std::string expectedJsonl;
-  for (const velmoro::Verdict& verdict : find.Chosen()) {
-    expectedCsv += verdict.Domain + ",free,rdap," + verdict.Detail + "\r\n";
+  const std::vector<std::optional<double>> chosenScores = find.ChosenScores();
+  const std::vector<velmoro::Verdict> chosen = find.Chosen();
+  ASSERT_EQ(chosenScores.size(), chosen.size());
+  for (std::size_t i = 0; i < chosenScores.size(); ++i) {
+    const velmoro::Verdict& verdict = chosen[i];
+    ASSERT_TRUE(chosenScores[i].has_value());
+    const std::string score = velmoro::ScoreText(chosenScores[i]);
+    // JSON has the shortest text of the same number: no trailing zeros, one after a point.
+    std::string number = score;
+    while (number.back() == '0') number.pop_back();
+    if (number.back() == '.') number += '0';
+    expectedCsv += verdict.Domain + ",free,rdap," + verdict.Detail + "," + score + "\r\n";
     expectedJsonl += R"({"domain":")" + verdict.Domain +
-                     R"(","verdict":"free","source":"rdap","detail":")" + verdict.Detail + "\"}\n";
+                     R"(","verdict":"free","source":"rdap","detail":")" + verdict.Detail +
+                     R"(","score":)" + number + "}\n";
   }
   EXPECT_EQ(velmoro::testing::ReadBytes(csv.toStdString()), expectedCsv);
   EXPECT_EQ(velmoro::testing::ReadBytes(jsonl.toStdString()), expectedJsonl);
@@ -285,6 +392,75 @@ TEST_F(MainWindowTest, FindWindowFindsExportsAndHandsADomainToTheWhoIsBox) {
   EXPECT_EQ(controls().Edit4->text().toStdString(), verdicts[0].Domain);
   EXPECT_TRUE(controls().SpeedButton8->isEnabled());
   EXPECT_TRUE(log.Messages.empty());
+}
+
+// Within each menu and window, no two mnemonics share a letter; the Find window's Tab walks its
+// controls as they read, and each has an accessible name.
+TEST_F(MainWindowTest, KeyboardReachesEveryNewControl) {
+  OpenMain();
+  FindWindow& find = window->Find();
+  const auto mnemonic = [](const QString& text) -> std::optional<QChar> {
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    if (at < 0 || at + 1 >= text.size()) return std::nullopt;
+    return text[at + 1].toLower();
+  };
+  std::vector<std::pair<std::string, QStringList>> places{{"menu bar", {}}};
+  for (QAction* menu : window->menuBar()->actions()) {
+    places.front().second << menu->text();
+    places.emplace_back(menu->text().toStdString(), QStringList{});
+    for (QAction* action : menu->menu()->actions()) places.back().second << action->text();
+  }
+  for (QWidget* top : std::initializer_list<QWidget*>{&find, &window->ShortlistView()}) {
+    places.emplace_back(top->windowTitle().toStdString(), QStringList{});
+    for (auto* button : top->findChildren<QAbstractButton*>())
+      places.back().second << button->text();
+    for (auto* label : top->findChildren<QLabel*>()) places.back().second << label->text();
+  }
+  for (const auto& [place, texts] : places) {
+    std::set<QChar> seen;
+    for (const QString& text : texts) {
+      if (const auto letter = mnemonic(text)) {
+        EXPECT_TRUE(seen.insert(*letter).second) << place << ": " << text.toStdString();
+      }
+    }
+    EXPECT_GE(seen.size(), 2U) << place;
+  }
+
+  const std::vector<QWidget*> expected{find.count,
+                                       find.tlds,
+                                       find.length,
+                                       find.minLength,
+                                       find.startLikeWords,
+                                       find.bestFirst,
+                                       find.filters,
+                                       find.novel,
+                                       find.clean,
+                                       find.currentDictionary,
+                                       find.builtInDictionary,
+                                       find.start,
+                                       find.stop,
+                                       find.table,
+                                       find.onlyFree,
+                                       find.exportButton,
+                                       find.copy};
+  std::vector<QWidget*> walked{find.count};
+  for (QWidget* next = find.count->nextInFocusChain(); next != find.count && walked.size() < 40;
+       next = next->nextInFocusChain()) {
+    if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->window() == &find &&
+        !next->isAncestorOf(find.count) && next->parentWidget() != find.count &&
+        next->parentWidget() != find.length && next->parentWidget() != find.minLength &&
+        next->parentWidget() != find.table) {
+      walked.push_back(next);
+    }
+  }
+  ASSERT_GE(walked.size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), walked.begin()));
+  for (QWidget* control : expected) {
+    EXPECT_FALSE(control->accessibleName().isEmpty() &&
+                 control->property("text").toString().isEmpty())
+        << control->metaObject()->className();
+  }
+  EXPECT_TRUE(find.start->isDefault());
 }
 
 TEST_F(MainWindowTest, ShortlistSurvivesARestartAndADamagedFile) {
@@ -317,7 +493,8 @@ TEST_F(MainWindowTest, ShortlistSurvivesARestartAndADamagedFile) {
   std::filesystem::remove(path);
 }
 
-// Queries that hang do not hold Stop, closing the Find window or closing the main window.
+// Queries that hang do not hold Stop, closing the Find window or closing the main window, and
+// each leaves no run's thread behind: a thread let go instead of joined would still be waiting.
 TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
   const auto timed = [](const std::function<void()>& action) {
     const auto start = std::chrono::steady_clock::now();
@@ -331,6 +508,7 @@ TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
   ASSERT_TRUE(window->CheckingListedNames());
   EXPECT_LT(timed([&] { controls().SpeedButton4->click(); }), 5s);  // clearing stops it
   EXPECT_FALSE(window->CheckingListedNames());
+  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
 
   FindWindow& find = window->Find();
   find.tlds->setText("slow");
@@ -338,15 +516,25 @@ TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
   find.show();
   find.Start();
   ASSERT_TRUE(find.Running());
+  EXPECT_LT(timed([&] { find.stop->click(); }), 5s);
+  EXPECT_FALSE(find.Running());
+  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
+  find.Start();
+  ASSERT_TRUE(find.Running());
   EXPECT_LT(timed([&] { find.close(); }), 5s);
   EXPECT_FALSE(find.Running());
+  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
 
+  find.show();
+  find.Start();
   window->CheckListedNames();
+  ASSERT_EQ(CheckRunner::ThreadsAlive(), 2);
   EXPECT_LT(timed([&] {
               window->close();
               window.reset();
             }),
             5s);
+  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
 }
 
 }  // namespace

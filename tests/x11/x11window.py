@@ -8,7 +8,10 @@
     x11window.py size TITLE                print its client size as WIDTHxHEIGHT
     x11window.py keys TITLE KEY...         focus it and type keys such as alt+o, f, Escape
     x11window.py gone TITLE [SECONDS]      wait until no window titled TITLE is mapped
+    x11window.py started TITLE COMMAND...  run COMMAND, print the milliseconds until a window
+                                           titled TITLE is mapped, then close it and wait
 """
+import subprocess
 import struct
 import sys
 import time
@@ -83,6 +86,21 @@ def gone(d, title, seconds):
     sys.exit(f"a window titled {title!r} is still there after {seconds} s")
 
 
+def started(d, title, command):
+    begin = time.monotonic()
+    process = subprocess.Popen(command)
+    while True:
+        window = find(d, title)
+        if window is not None:
+            break
+        if process.poll() is not None or time.monotonic() - begin > 20:
+            sys.exit(f"no window titled {title!r} from {command[0]}")
+        time.sleep(0.002)
+    print(f"{(time.monotonic() - begin) * 1000:.0f}")
+    close(d, window)
+    process.wait()
+
+
 def write_png(path, width, height, rows):
     def chunk(kind, data):
         body = kind + data
@@ -129,6 +147,8 @@ def main():
         keys(d, wait(d, title, 20), sys.argv[3:])
     elif command == "gone":
         gone(d, title, float(sys.argv[3]) if len(sys.argv) > 3 else 20)
+    elif command == "started":
+        started(d, title, sys.argv[3:])
     elif command == "screenshot":
         screenshot(d, wait(d, title, 20), sys.argv[3])
     else:
