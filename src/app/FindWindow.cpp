@@ -243,7 +243,7 @@ void FindWindow::Start() {
     settings->setValue(kCleanKey, names.Clean);
   }
   scorer_.reset();
-  dictionary_ = currentDictionary->isChecked() ? CopyOfDictionary(main_.Form().Dictionary())
+  dictionary_ = currentDictionary->isChecked() ? velmoro::CopyOf(main_.Form().Dictionary())
                                                : BuiltInDictionary();
   wanted_ = count->value();
   auto source =

@@ -164,20 +164,6 @@ velmoro::NameSource CandidateDomainsFor(std::shared_ptr<const velmoro::TDictiona
   return [domains] { return domains->Next(); };
 }
 
-std::unique_ptr<velmoro::TDictionary> CopyOfDictionary(const velmoro::TDictionary& dictionary) {
-  auto copy = std::make_unique<velmoro::TDictionary>();
-  // Entries are already filtered, so merging them in table order rebuilds the same table.
-  for (std::int32_t entry = 0; entry < dictionary.Count(); ++entry) {
-    const std::uint8_t first = dictionary.First(entry);
-    const std::uint8_t second = dictionary.Second(entry);
-    const std::uint8_t third = dictionary.Third(entry);
-    copy->MergeTrigram(first, second, third, dictionary.Weight(entry), false);
-    copy->MergeStartCount(first, second, third, dictionary.StartCount(entry), false);
-  }
-  for (const std::uint64_t word : dictionary.Words().Sorted()) copy->MergeWord(word);
-  return copy;
-}
-
 std::unique_ptr<velmoro::TDictionary> BuiltInDictionary() {
   auto dictionary = std::make_unique<velmoro::TDictionary>();
   velmoro::LoadDefaultDictionary(*dictionary, false);

@@ -46,8 +46,5 @@ velmoro::NameSource CandidateDomainsFor(std::shared_ptr<const velmoro::TDictiona
                                         std::vector<std::string> tlds, std::int64_t freeWanted,
                                         int jobs);
 
-// A copy for a search on another thread, so that learning meanwhile changes nothing under it.
-std::unique_ptr<velmoro::TDictionary> CopyOfDictionary(const velmoro::TDictionary& dictionary);
-
 // The built-in Dictionary, learned from the word list at build time.
 std::unique_ptr<velmoro::TDictionary> BuiltInDictionary();

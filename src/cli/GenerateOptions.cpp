@@ -21,6 +21,31 @@ constexpr std::int32_t kLongestLength = 65536;
 
 }  // namespace
 
+namespace {
+
+const std::map<std::string, StartMode>& StartModes() {
+  static const std::map<std::string, StartMode> modes{{"uniform", StartMode::Uniform},
+                                                      {"weighted", StartMode::Weighted},
+                                                      {"word", StartMode::Word}};
+  return modes;
+}
+
+std::string StartModeName(StartMode mode) {
+  const auto& modes = StartModes();
+  return std::find_if(modes.begin(), modes.end(),
+                      [mode](const auto& entry) { return entry.second == mode; })
+      ->first;
+}
+
+}  // namespace
+
+void AddStartsOption(CLI::App& command, StartMode& starts, const std::string& description,
+                     const std::string& defaultText) {
+  command.add_option("--starts", starts, description)
+      ->transform(CLI::CheckedTransformer(StartModes(), CLI::ignore_case))
+      ->option_text("uniform|weighted|word (default: " + defaultText + ")");
+}
+
 void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
   // Words start with three characters whatever the length, so a length below that is allowed and
   // only the upper bound is worth showing.
@@ -29,17 +54,10 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
       ->option_text("INT at most " + std::to_string(kLongestLength) +
                     " (default: " + std::to_string(options.Length) + ")");
   command.add_option("--clock", options.Clock, "Seed: whole seconds since 1970 (default: now)");
-  const std::map<std::string, StartMode> modes{{"uniform", StartMode::Uniform},
-                                               {"weighted", StartMode::Weighted},
-                                               {"word", StartMode::Word}};
-  const auto defaultMode = std::find_if(
-      modes.begin(), modes.end(), [&](const auto& mode) { return mode.second == options.Starts; });
-  command
-      .add_option("--starts", options.Starts,
+  AddStartsOption(command, options.Starts,
                   "How a word's first three characters are drawn: uniform (every start alike), "
-                  "weighted (by weight) or word (where words of the texts start)")
-      ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case))
-      ->option_text("uniform|weighted|word (default: " + defaultMode->first + ")");
+                  "weighted (by weight) or word (where words of the texts start)",
+                  StartModeName(options.Starts));
   NameFilter& filter = options.Filter;
   command.add_option("--min-length", filter.MinLength, "Only words of at least N characters")
       ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));

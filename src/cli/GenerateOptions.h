@@ -46,6 +46,9 @@ void NoteClockGiven(const CLI::App& command, GenerateOptions& options);
 // What --novel, --clean, --avoid-words and --avoid keep out, for this Dictionary (which the screen
 // refers to); false when a file could not be read, which is reported.
 bool BuildScreen(const TDictionary& dictionary, const GenerateOptions& options, NameScreen& screen);
+// --starts with the three modes as people type them; defaultText says what applies without it.
+void AddStartsOption(CLI::App& command, StartMode& starts, const std::string& description,
+                     const std::string& defaultText);
 // The start mode names are scored under: --starts when given, else word starts.
 StartMode ScoreMode(const GenerateOptions& options);
 

@@ -67,14 +67,8 @@ void AddScoreCommand(CLI::App& app, int& exitCode) {
   CLI::App* command = app.add_subcommand(kScoreSummary.Name, kScoreSummary.Description);
   command->add_flag("--english", options->Generate.EnglishOnly,
                     "Use English symbols only when loading");
-  const std::map<std::string, StartMode> modes{{"uniform", StartMode::Uniform},
-                                               {"weighted", StartMode::Weighted},
-                                               {"word", StartMode::Word}};
-  command
-      ->add_option("--starts", options->Generate.Starts,
-                   "The start mode names are scored under (default: word, or weighted for a "
-                   "Dictionary without word starts)")
-      ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
+  AddStartsOption(*command, options->Generate.Starts, "The start mode names are scored under",
+                  "word, or weighted for a Dictionary without word starts");
   // CLI11 hands every positional argument to the first list, DICT, whether or not "--" came
   // before it, but keeps the "--" among the unparsed arguments (as long as a positional, NAME,
   // still waits for a value). A validator run as each argument is parsed notes which side of it

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 #include "ZeroedPages.h"
@@ -356,5 +357,19 @@ std::uint8_t TDictionary::Second(std::int32_t i) const { return storage_->Second
 std::uint8_t TDictionary::Third(std::int32_t i) const { return storage_->Third[i]; }
 std::int32_t TDictionary::Weight(std::int32_t i) const { return storage_->WeightOf(i); }
 std::int32_t TDictionary::StartCount(std::int32_t i) const { return storage_->StartsOf(i); }
+
+std::unique_ptr<TDictionary> CopyOf(const TDictionary& dictionary) {
+  auto copy = std::make_unique<TDictionary>();
+  // Entries are already filtered, so merging them in table order rebuilds the same table.
+  for (std::int32_t entry = 0; entry < dictionary.Count(); ++entry) {
+    const std::uint8_t first = dictionary.First(entry);
+    const std::uint8_t second = dictionary.Second(entry);
+    const std::uint8_t third = dictionary.Third(entry);
+    copy->MergeTrigram(first, second, third, dictionary.Weight(entry), false);
+    copy->MergeStartCount(first, second, third, dictionary.StartCount(entry), false);
+  }
+  for (const std::uint64_t word : dictionary.Words().Sorted()) copy->MergeWord(word);
+  return copy;
+}
 
 }  // namespace velmoro

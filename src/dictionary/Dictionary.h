@@ -126,4 +126,8 @@ class TDictionary {
   std::int64_t refusedByFullTable_ = 0;
 };
 
+// A copy of dictionary with its entries, word starts and words, for work on another thread while
+// the original goes on changing.
+std::unique_ptr<TDictionary> CopyOf(const TDictionary& dictionary);
+
 }  // namespace velmoro
