@@ -3,7 +3,9 @@
 // linear-scan oracle. The oracle runs on smaller inputs; compare rates, not times.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 
 #include "DictionaryFile.h"
 #include "Learning.h"
@@ -11,6 +13,8 @@
 #include "SyntheticText.h"
 #include "TempDir.h"
 #include "WordGenerator.h"
+#include "WordScan.h"
+#include "WordSet.h"
 
 namespace velmoro {
 namespace {
@@ -48,7 +52,8 @@ const Corpus& SharedCorpus() {
 }
 
 // Learning the Zipf-shaped corpus, and the worst case: characters drawn uniformly, so that every
-// lookup misses the caches and every branch is a coin toss.
+// lookup misses the caches and every branch is a coin toss. Words are recorded on a second
+// thread, so the processor time is the whole process's.
 void BM_LearnFullTable(benchmark::State& state, bool uniform) {
   const Corpus& corpus = SharedCorpus();
   auto dictionary = std::make_unique<TDictionary>();
@@ -61,8 +66,32 @@ void BM_LearnFullTable(benchmark::State& state, bool uniform) {
   state.counters["entries"] = dictionary->Count();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLargeText));
 }
-BENCHMARK_CAPTURE(BM_LearnFullTable, ZipfText, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LearnFullTable, UniformText, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LearnFullTable, ZipfText, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LearnFullTable, UniformText, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The words alone, as learning's second thread records them.
+void BM_RecordWords(benchmark::State& state) {
+  const std::string& text = SharedCorpus().Text;
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
+  for (auto _ : state) {
+    WordSet words;
+    WordScan scan(false);
+    for (std::size_t at = 0; at < bytes.size(); at += 1 << 20) {
+      scan.Add(bytes.subspan(at, std::min<std::size_t>(1 << 20, bytes.size() - at)), words);
+    }
+    scan.Finish(words);
+    state.counters["words"] = words.Size();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLargeText));
+}
+BENCHMARK(BM_RecordWords)->Unit(benchmark::kMillisecond);
 
 void BM_OracleLearnFullTable(benchmark::State& state) {
   const std::span<const std::uint8_t> text(

@@ -191,18 +191,6 @@ void TDictionary::MergeStartCounts(std::span<const TrigramCount> entries, bool e
 
 void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOnly,
                              WindowStart& start) {
-  // A full set takes nothing more, and it stays full until Clear: random bytes fill it within a
-  // few MiB, and the rest of such a text is learned without hashing its words.
-  if (words_.IsFull()) {
-    AddWindowsRecording<false>(bytes, englishOnly, start);
-  } else {
-    AddWindowsRecording<true>(bytes, englishOnly, start);
-  }
-}
-
-template <bool kRecordWords>
-void TDictionary::AddWindowsRecording(std::span<const std::uint8_t> bytes, bool englishOnly,
-                                      WindowStart& start) {
   // Memory latency bounds the lookups, so the slot of a window a little ahead is fetched early.
   constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
   const CharacterValues& values = CharacterValuesFor(englishOnly);
@@ -211,17 +199,6 @@ void TDictionary::AddWindowsRecording(std::span<const std::uint8_t> bytes, bool 
   std::uint8_t v0 = start.Before;
   std::uint8_t v1 = start.First;
   std::uint8_t v2 = start.Second;
-  // Learning is bound by instructions per byte, so the words ride on the trigram branch: every
-  // byte steps the hash and writes the hash before it to the batch, and only the windows that
-  // add no trigram (the first bytes of a word, the bytes after it) restart the hash and keep a
-  // written hash when it was a word's. wordHash is the hash up to v3, lastHash the one up to v2.
-  std::uint64_t wordHash = start.WordHash;
-  std::uint64_t lastHash = start.WordHash;
-  // Ended words wait in two batches: the newer one's slots are fetched when it fills, and it is
-  // looked up only after the next batch has filled, by which time its slots have arrived.
-  constexpr std::size_t kBatch = 16;
-  std::array<std::uint64_t, 2 * kBatch> ended;
-  std::size_t endedCount = 0;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     if (at + kPrefetchDistance < bytes.size()) {
       const std::size_t ahead = at + kPrefetchDistance;
@@ -229,11 +206,6 @@ void TDictionary::AddWindowsRecording(std::span<const std::uint8_t> bytes, bool 
       __builtin_prefetch(&s.Index[HomeSlot(KeyOf(next))]);
     }
     const std::uint8_t v3 = values[bytes[at]];
-    if constexpr (kRecordWords) {
-      ended[endedCount] = lastHash;
-      lastHash = wordHash;
-      wordHash = WordSet::Step(wordHash, v3);
-    }
     if (v1 != 0 && v2 != 0 && (v3 != 0 || !englishOnly)) {
       const std::uint32_t key = (std::uint32_t{v1} << 16) | (std::uint32_t{v2} << 8) | v3;
       Storage::IndexSlot& slot = s.SlotFor(key);
@@ -249,35 +221,12 @@ void TDictionary::AddWindowsRecording(std::span<const std::uint8_t> bytes, bool 
       } else {
         AddNormalised({v1, v2, v3}, 1, v0 == 0 ? 1 : 0);
       }
-    } else if constexpr (kRecordWords) {
-      // A trigram needs v1 and v2, so every word's first byte (v2 == 0) comes here, and so does
-      // the byte after a word's end (v1 != 0, v2 == 0), whose lastHash is that word's.
-      endedCount += static_cast<std::size_t>(v1 != 0 && v2 == 0);
-      if (v2 == 0) wordHash = WordSet::Step(WordSet::kHashStart, v3);
-      if (endedCount == ended.size()) {
-        for (std::size_t i = kBatch; i < ended.size(); ++i) words_.Prefetch(ended[i]);
-        // Only the first words of a text can fill the set; the rest of the block then waits
-        // in the batch and is dropped with it.
-        if (!words_.IsFull()) {
-          for (std::size_t i = 0; i < kBatch; ++i) words_.Insert(ended[i]);
-        }
-        std::copy(ended.begin() + kBatch, ended.end(), ended.begin());
-        endedCount = kBatch;
-      }
     }
     v0 = v1;
     v1 = v2;
     v2 = v3;
   }
-  if constexpr (kRecordWords) {
-    for (std::size_t i = 0; i < endedCount; ++i) words_.Insert(ended[i]);
-  }
-  start = {v0, v1, v2, v2 != 0 ? wordHash : lastHash};
-}
-
-void TDictionary::FinishWindows(WindowStart& start) {
-  if ((start.Second != 0 || start.First != 0) && !words_.IsFull()) words_.Insert(start.WordHash);
-  start = {};
+  start = {v0, v1, v2};
 }
 
 bool TDictionary::AddNormalised(const Trigram& trigram, std::int32_t amount, std::int32_t starts) {

@@ -8,6 +8,7 @@
 
 #include "RandomSource.h"
 #include "Trigram.h"
+#include "WordScan.h"
 #include "WordSet.h"
 
 namespace velmoro {
@@ -61,16 +62,16 @@ class TDictionary {
     std::uint8_t Before = 0;
     std::uint8_t First = 0;
     std::uint8_t Second = 0;
-    // The hash of the word that ends at Second, while Second is not 0; otherwise, while First is
-    // not 0, the hash of the word that ends at First, which the next byte records.
-    std::uint64_t WordHash = WordSet::kHashStart;
   };
   // AddTrigram for every window that ends in bytes, in order, continuing from start, which is
-  // then moved on to the last bytes. Every word that ends in bytes is recorded in Words(). This
-  // is learning's hot loop, kept here so that the lookups stay inline.
+  // then moved on to the last bytes. This is learning's hot loop, kept here so that the lookups
+  // stay inline.
   void AddWindows(std::span<const std::uint8_t> bytes, bool englishOnly, WindowStart& start);
-  // Ends the text: records the word that runs up to its last byte, and starts afresh.
-  void FinishWindows(WindowStart& start);
+  // Records in Words() every word that ends in bytes, continuing scan; FinishWords ends the text.
+  // They touch nothing but the word set, so learning may run them beside AddWindows on another
+  // thread.
+  void AddWords(std::span<const std::uint8_t> bytes, WordScan& scan) { scan.Add(bytes, words_); }
+  void FinishWords(WordScan& scan) { scan.Finish(words_); }
 
   // The distinct words of the learned texts (maximal runs of bytes that may begin a trigram in
   // the mode's filter, folded) and of the loaded word sections.
@@ -112,10 +113,6 @@ class TDictionary {
     void operator()(Storage* storage) const noexcept;
   };
 
-  // AddWindows, with or without recording the words (which a full word set no longer takes).
-  template <bool kRecordWords>
-  void AddWindowsRecording(std::span<const std::uint8_t> bytes, bool englishOnly,
-                           WindowStart& start);
   // Adds amount (and starts word starts) for a trigram that has already passed NormaliseTrigram.
   bool AddNormalised(const Trigram& trigram, std::int32_t amount, std::int32_t starts);
 

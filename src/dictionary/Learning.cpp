@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "FileDescriptor.h"
@@ -22,6 +25,43 @@ ssize_t ReadSome(int fd, std::uint8_t* buffer, std::size_t size) {
     if (got >= 0 || errno != EINTR) return got;
   }
 }
+
+// Below this, a block's words cost less than starting a thread for them.
+constexpr std::size_t kThreadedWords = 64 << 10;
+
+// One run over a text in blocks: its trigram windows and its words.
+class TextWalk {
+ public:
+  TextWalk(TDictionary& dictionary, bool englishOnly)
+      : dictionary_(dictionary), englishOnly_(englishOnly), words_(englishOnly) {}
+
+  // The words of a large block are recorded on a second thread while this one counts its
+  // trigrams: the two touch separate parts of the dictionary, and recording on the same thread
+  // slows learning by a fifth.
+  void Add(std::span<const std::uint8_t> block) {
+    std::optional<std::jthread> recorder;
+    if (block.size() >= kThreadedWords) {
+      try {
+        recorder.emplace([this, block] { dictionary_.AddWords(block, words_); });
+      } catch (const std::system_error&) {
+        // No thread to be had: the words are recorded here instead.
+      }
+    }
+    if (!recorder) dictionary_.AddWords(block, words_);
+    dictionary_.AddWindows(block, englishOnly_, window_);
+  }
+
+  void Finish() {
+    dictionary_.FinishWords(words_);
+    window_ = {};
+  }
+
+ private:
+  TDictionary& dictionary_;
+  const bool englishOnly_;
+  TDictionary::WindowStart window_;
+  WordScan words_;
+};
 
 void Report(const std::function<void(std::int64_t)>& callback, std::int64_t value) {
   if (callback) callback(value);
@@ -48,7 +88,7 @@ LearnOutcome LearnSized(int fd, std::int64_t size, TDictionary& dictionary, bool
   if (size < 3) return LearnOutcome::Learned;
   std::vector<std::uint8_t> buffer(
       static_cast<std::size_t>(std::min<std::int64_t>(size, kBlockSize)));
-  TDictionary::WindowStart window;
+  TextWalk walk(dictionary, englishOnly);
   PositionReporter reportPosition(progress);
   std::int64_t consumed = 0;  // bytes of the file taken into windows so far
   while (consumed < size) {
@@ -61,7 +101,7 @@ LearnOutcome LearnSized(int fd, std::int64_t size, TDictionary& dictionary, bool
     std::span<const std::uint8_t> block(buffer.data(), static_cast<std::size_t>(got));
     if (consumed < 3) {  // the first two bytes open the window; the third completes it
       const std::size_t opening = std::min<std::size_t>(block.size(), 3 - consumed);
-      dictionary.AddWindows(block.first(opening), englishOnly, window);
+      walk.Add(block.first(opening));
       consumed += static_cast<std::int64_t>(opening);
       block = block.subspan(opening);
       if (consumed < 3) continue;
@@ -70,10 +110,10 @@ LearnOutcome LearnSized(int fd, std::int64_t size, TDictionary& dictionary, bool
     if (block.empty()) continue;
     // The window ending at byte `consumed` is step consumed - 3 of the walk.
     reportPosition(consumed - 3);
-    dictionary.AddWindows(block, englishOnly, window);
+    walk.Add(block);
     consumed += static_cast<std::int64_t>(block.size());
   }
-  dictionary.FinishWindows(window);
+  walk.Finish();
   if (consumed >= 4) reportPosition(consumed - 4);
   return LearnOutcome::Learned;
 }
@@ -82,17 +122,17 @@ LearnOutcome LearnSized(int fd, std::int64_t size, TDictionary& dictionary, bool
 LearnOutcome LearnToEnd(int fd, TDictionary& dictionary, bool englishOnly,
                         const LearnProgress& progress) {
   std::vector<std::uint8_t> buffer(kBlockSize);
-  TDictionary::WindowStart window;
+  TextWalk walk(dictionary, englishOnly);
   PositionReporter reportPosition(progress);
   std::int64_t consumed = 0;
   for (;;) {
     const ssize_t got = ReadSome(fd, buffer.data(), buffer.size());
     if (got < 0) return LearnOutcome::ReadFailed;
     if (got == 0) {
-      dictionary.FinishWindows(window);
+      walk.Finish();
       return LearnOutcome::Learned;
     }
-    dictionary.AddWindows({buffer.data(), static_cast<std::size_t>(got)}, englishOnly, window);
+    walk.Add({buffer.data(), static_cast<std::size_t>(got)});
     consumed += got;
     reportPosition(consumed);
   }
