@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -26,7 +28,7 @@ ssize_t ReadSome(int fd, std::uint8_t* buffer, std::size_t size) {
   }
 }
 
-// Below this, a block's words cost less than starting a thread for them.
+// Below this, a block's words cost less than handing them to another thread.
 constexpr std::size_t kThreadedWords = 64 << 10;
 
 // One run over a text in blocks: its trigram windows and its words.
@@ -35,19 +37,30 @@ class TextWalk {
   TextWalk(TDictionary& dictionary, bool englishOnly)
       : dictionary_(dictionary), englishOnly_(englishOnly), words_(englishOnly) {}
 
+  ~TextWalk() {
+    if (!recorder_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  TextWalk(const TextWalk&) = delete;
+  TextWalk& operator=(const TextWalk&) = delete;
+
   // The words of a large block are recorded on a second thread while this one counts its
   // trigrams: the two touch separate parts of the dictionary, and recording on the same thread
-  // slows learning by a fifth.
+  // slows learning by a fifth. The thread lives as long as the walk, so that a block costs a
+  // hand-over, not a thread start.
   void Add(std::span<const std::uint8_t> block) {
-    std::optional<std::jthread> recorder;
-    if (block.size() >= kThreadedWords) {
-      try {
-        recorder.emplace([this, block] { dictionary_.AddWords(block, words_); });
-      } catch (const std::system_error&) {
-        // No thread to be had: the words are recorded here instead.
-      }
+    if (block.size() >= kThreadedWords && HandOver(block)) {
+      dictionary_.AddWindows(block, englishOnly_, window_);
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return !pending_; });
+      return;
     }
-    if (!recorder) dictionary_.AddWords(block, words_);
+    dictionary_.AddWords(block, words_);
     dictionary_.AddWindows(block, englishOnly_, window_);
   }
 
@@ -57,10 +70,46 @@ class TextWalk {
   }
 
  private:
+  bool HandOver(std::span<const std::uint8_t> block) {
+    if (!recorder_.joinable()) {
+      try {
+        recorder_ = std::jthread([this] { Record(); });
+      } catch (const std::system_error&) {
+        return false;  // no thread to be had: the caller records the words itself
+      }
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      pending_ = block;
+    }
+    changed_.notify_all();
+    return true;
+  }
+
+  void Record() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return pending_ || closing_; });
+      if (closing_) return;
+      const std::span<const std::uint8_t> block = *pending_;
+      lock.unlock();
+      dictionary_.AddWords(block, words_);
+      lock.lock();
+      pending_.reset();
+      changed_.notify_all();
+    }
+  }
+
   TDictionary& dictionary_;
   const bool englishOnly_;
   TDictionary::WindowStart window_;
   WordScan words_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<std::span<const std::uint8_t>> pending_;  // the block being recorded
+  bool closing_ = false;
+  std::jthread recorder_;  // last: joined before the members it uses go
 };
 
 void Report(const std::function<void(std::int64_t)>& callback, std::int64_t value) {
