@@ -21,6 +21,57 @@ std::string Duration(std::chrono::milliseconds limit) {
                                    : std::to_string(limit.count()) + " ms";
 }
 
+FailureKind KindOf(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return FailureKind::Resolve;
+    case CURLE_COULDNT_CONNECT:
+      return FailureKind::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return FailureKind::Timeout;
+    case CURLE_PROXY:
+      return FailureKind::Proxy;
+    case CURLE_GOT_NOTHING:
+      return FailureKind::Closed;
+    default:
+      return FailureKind::Other;
+  }
+}
+
+// A transfer libcurl gave up on, with libcurl's own words and the details its error buffer adds
+// (host, port, system error).
+NetworkFailure TransferFailure(CURL* curl, CURLcode code, const std::string& detail,
+                               const NetworkLimits& limits) {
+  NetworkFailure failure{KindOf(code), 0, {}};
+  long systemError = 0;
+  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError);
+  failure.SystemError = static_cast<int>(systemError);
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    // One code for both limits: a request that went out was waiting for its answer.
+    curl_off_t sentAfter = 0;
+    curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &sentAfter);
+    failure.Text = sentAfter > 0 ? "Timed out: no answer within " + Duration(limits.Query) + "."
+                                 : "Timed out connecting (limit " + Duration(limits.Connect) + ").";
+    return failure;
+  }
+  const std::string general = curl_easy_strerror(code);
+  if (detail.empty() || detail == general) {
+    failure.Text = general;
+  } else if (detail.find(general) != std::string::npos) {
+    failure.Text = detail;
+  } else {
+    failure.Text = general + ": " + detail;
+  }
+  // libcurl often says only "Couldn't connect"; the system's reason tells refused from
+  // unreachable.
+  if (code == CURLE_COULDNT_CONNECT && systemError != 0) {
+    const std::string reason = std::strerror(failure.SystemError);
+    if (failure.Text.find(reason) == std::string::npos) failure.Text += " (" + reason + ")";
+  }
+  return failure;
+}
+
 // The proxy URL libcurl takes; SOCKS 5 with "h" so the proxy, not this machine, looks up names.
 std::string ProxyUrl(const SocksInfo& proxy) {
   std::string scheme;
@@ -143,7 +194,7 @@ HttpReply HttpSession::Get(const std::string& url, std::stop_token stop) {
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
     HttpReply failed;
-    failed.Failure = "Cannot start an HTTP request.";
+    failed.Failure = NetworkFailure{FailureKind::Other, 0, "Cannot start an HTTP request."};
     return failed;
   }
   const std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
@@ -170,7 +221,7 @@ HttpReply HttpSession::Get(const std::string& url, std::stop_token stop) {
   curl_multi_remove_handle(multi, curl);
   if (code == CURLE_ABORTED_BY_CALLBACK) {
     HttpReply stopped;
-    stopped.Failure = "Stopped.";
+    stopped.Failure = NetworkFailure{FailureKind::Stopped, 0, "Stopped."};
     return stopped;
   }
 
@@ -182,35 +233,8 @@ HttpReply HttpSession::Get(const std::string& url, std::stop_token stop) {
   }
 
   HttpReply failed;
-  if (handle_->tooLong) {
-    failed.Failure = "Answer too long.";
-  } else if (code == CURLE_OPERATION_TIMEDOUT) {
-    // One code for both limits: a request that went out was waiting for its answer.
-    curl_off_t sentAfter = 0;
-    curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &sentAfter);
-    failed.Failure = sentAfter > 0
-                         ? "Timed out: no answer within " + Duration(limits_.Query) + "."
-                         : "Timed out connecting (limit " + Duration(limits_.Connect) + ").";
-  } else {
-    // libcurl's own words, with the details its error buffer adds (host, port, system error).
-    const std::string general = curl_easy_strerror(code);
-    const std::string detail = handle_->error;
-    if (detail.empty() || detail == general) {
-      failed.Failure = general;
-    } else if (detail.find(general) != std::string::npos) {
-      failed.Failure = detail;
-    } else {
-      failed.Failure = general + ": " + detail;
-    }
-    // libcurl often says only "Couldn't connect"; the system's reason tells refused from
-    // unreachable.
-    long systemError = 0;
-    if (code == CURLE_COULDNT_CONNECT) curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError);
-    if (systemError != 0) {
-      const std::string reason = std::strerror(static_cast<int>(systemError));
-      if (failed.Failure.find(reason) == std::string::npos) failed.Failure += " (" + reason + ")";
-    }
-  }
+  failed.Failure = handle_->tooLong ? NetworkFailure{FailureKind::TooLong, 0, "Answer too long."}
+                                    : TransferFailure(curl, code, handle_->error, limits_);
   return failed;
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <chrono>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "AsciiText.h"
@@ -40,18 +39,8 @@ class NetworkTransport : public Transport {
       // A limit text gives no Retry-After; the default pause applies.
       if (reading.RateLimited) answer.PauseFor = std::chrono::seconds(1);
     } catch (const WhoisError& error) {
-      // The client's texts break lines for its message box ("Socket Error # 10061\r\nConnection
-      // refused."); a detail is one line.
-      std::string text;
-      for (const std::string_view what = error.what(); const char c : what) {
-        if (c == '\n' && !text.empty() && text.back() == '\r') {
-          text.back() = ' ';
-        } else {
-          text += c;
-        }
-      }
-      answer.Reading =
-          Verdict{query.Domain, Availability::Unknown, VerdictSource::Whois, PrintableDetail(text)};
+      answer.Reading = Verdict{query.Domain, Availability::Unknown, VerdictSource::Whois,
+                               PrintableDetail(OneLineText(error.Failure()))};
     }
     return answer;
   }

@@ -42,7 +42,7 @@ std::string RdapDirectory::Fetch(const std::stop_token& stop, std::string& json)
   limits.AnswerBytes = NetworkLimits().AnswerBytes;
   HttpSession session(settings_.Proxy, limits);
   const HttpReply reply = session.Get(settings_.BootstrapUrl, stop);
-  if (!reply.Failure.empty()) return reply.Failure;
+  if (reply.Failure) return OneLineText(*reply.Failure);
   if (reply.Status != 200) return "HTTP " + std::to_string(reply.Status);
   try {
     bases_.AddBootstrap(reply.Body);

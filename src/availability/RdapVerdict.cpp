@@ -50,8 +50,8 @@ RdapReading ReadRdapReply(const std::string& domain, const HttpReply& reply) {
   verdict.Kind = Availability::Unknown;
   const std::string status = std::to_string(reply.Status);
 
-  if (!reply.Failure.empty()) {
-    verdict.Detail = PrintableDetail(reply.Failure);
+  if (reply.Failure) {
+    verdict.Detail = PrintableDetail(OneLineText(*reply.Failure));
   } else if (reply.Status == 404) {
     if (IsRdapNotFound(reply.Body)) {
       verdict.Kind = Availability::Free;

@@ -6,15 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "NetworkFailure.h"
 #include "Verdict.h"
 
 namespace velmoro {
 
 // One HTTP exchange as the checker sees it.
 struct HttpReply {
-  // Set when no reply came (connection refused, TLS failure, time limit): the person's text.
-  // Status, Body and RetryAfter are then empty.
-  std::string Failure;
+  // Set when no reply came (connection refused, TLS failure, time limit). Status, Body and
+  // RetryAfter are then empty.
+  std::optional<NetworkFailure> Failure;
   long Status = 0;
   std::string Body;
   // The Retry-After header's value, empty when there was none.

@@ -60,11 +60,12 @@ using Channel = std::unique_ptr<ares_channeldata, ChannelDeleter>;
 Channel OpenChannel(const ResolverSettings& settings) {
   // Process-wide set-up that c-ares asks for once; a function-local static makes it thread-safe.
   static const int libraryStatus = ::ares_library_init(ARES_LIB_INIT_ALL);
-  if (libraryStatus != ARES_SUCCESS) throw WhoisError(ResolveErrorText());
+  if (libraryStatus != ARES_SUCCESS) throw WhoisError(FailureKind::Resolve, ResolveErrorText());
 
   ares_channel raw = nullptr;
   ares_options options{};
-  if (::ares_init_options(&raw, &options, 0) != ARES_SUCCESS) throw WhoisError(ResolveErrorText());
+  if (::ares_init_options(&raw, &options, 0) != ARES_SUCCESS)
+    throw WhoisError(FailureKind::Resolve, ResolveErrorText());
   Channel channel(raw);
   if (!settings.DnsServers.empty()) {
     std::string servers;
@@ -73,7 +74,7 @@ Channel OpenChannel(const ResolverSettings& settings) {
       servers += server;
     }
     if (::ares_set_servers_ports_csv(channel.get(), servers.c_str()) != ARES_SUCCESS) {
-      throw WhoisError(ResolveErrorText());
+      throw WhoisError(FailureKind::Resolve, ResolveErrorText());
     }
   }
   return channel;
@@ -138,7 +139,7 @@ void RunUntilDone(ares_channel channel, const Lookup& lookup, Deadline deadline)
     const int ready = ::poll(watched, count, waitMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      throw WhoisError(SocketErrorText(errno));
+      throw WhoisError(SocketFailure(FailureKind::Resolve, errno));
     }
     if (ready == 0) {
       ::ares_process_fd(channel, ARES_SOCKET_BAD, ARES_SOCKET_BAD);  // the timers only
@@ -160,11 +161,13 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, std::uint16_t po
                                        AddressFamilies families, const ResolverSettings& settings,
                                        Deadline deadline) {
   if (std::optional<SocketAddress> numeric = NumericAddress(host)) {
-    if (!Wanted(numeric->Family(), families)) throw WhoisError(ResolveErrorText());
+    if (!Wanted(numeric->Family(), families))
+      throw WhoisError(FailureKind::Resolve, ResolveErrorText());
     SetPort(*numeric, port);
     return {*numeric};
   }
-  if (host.empty() || host.find('\0') != std::string::npos) throw WhoisError(ResolveErrorText());
+  if (host.empty() || host.find('\0') != std::string::npos)
+    throw WhoisError(FailureKind::Resolve, ResolveErrorText());
 
   Lookup lookup;
   lookup.Families = families;
@@ -180,7 +183,7 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, std::uint16_t po
   // c-ares giving up after its own retries is a timed-out lookup as well.
   if (lookup.Status == ARES_ETIMEOUT) throw TimeoutError();
   if (lookup.Status != ARES_SUCCESS || lookup.Addresses.empty()) {
-    throw WhoisError(ResolveErrorText());
+    throw WhoisError(FailureKind::Resolve, ResolveErrorText());
   }
   return std::move(lookup.Addresses);
 }

@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <utility>
 
-#include "WhoisError.h"
-
 namespace velmoro {
 namespace {
 
@@ -74,9 +72,5 @@ std::string SocketErrorText(int systemError) {
 }
 
 std::string ResolveErrorText() { return Format(kHostNotFound, ""); }
-
-TimeoutError::TimeoutError() : WhoisError(SocketErrorText(ETIMEDOUT)) {}
-
-ClosedGracefullyError::ClosedGracefullyError() : WhoisError("Connection Closed Gracefully.") {}
 
 }  // namespace velmoro

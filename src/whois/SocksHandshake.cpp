@@ -47,7 +47,7 @@ std::string ReadSocks5(TcpConnection& connection, std::size_t count, Deadline de
     throw;
   } catch (const WhoisError&) {
   }
-  throw WhoisError("Socks server did not respond.");
+  throw WhoisError(FailureKind::Proxy, "Socks server did not respond.");
 }
 
 void AuthenticateWithPassword(TcpConnection& connection, const SocksInfo& socks,
@@ -60,7 +60,7 @@ void AuthenticateWithPassword(TcpConnection& connection, const SocksInfo& socks,
   request += password;
   connection.SendAll(request, deadline);
   const std::string status = ReadSocks5(connection, 2, deadline);
-  if (status[1] != 0) throw WhoisError("Socks server authentication failed.");
+  if (status[1] != 0) throw WhoisError(FailureKind::Proxy, "Socks server authentication failed.");
 }
 
 // Version 4, CONNECT, port, address, user ID; SOCKS 4A adds the name after the user ID.
@@ -80,7 +80,7 @@ void Socks4Exchange(TcpConnection& connection, const SocksInfo& socks, const in_
   const auto reply = connection.ReadExactly(8, deadline);
   if (!reply) throw ClosedGracefullyError();
   const auto code = static_cast<unsigned char>((*reply)[1]);
-  if (code != 90) throw WhoisError(Socks4ReplyText(code));
+  if (code != 90) throw WhoisError(FailureKind::Proxy, Socks4ReplyText(code));
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ void Socks5Handshake(TcpConnection& connection, const SocksInfo& socks, const st
   if (offerPassword && selection[1] == kUsernamePassword) {
     AuthenticateWithPassword(connection, socks, deadline);
   } else if (selection[1] != kNoAuthentication) {
-    throw WhoisError("Invalid socks authentication method.");
+    throw WhoisError(FailureKind::Proxy, "Invalid socks authentication method.");
   }
 
   const std::string name = Cut(host);
@@ -121,7 +121,7 @@ void Socks5Handshake(TcpConnection& connection, const SocksInfo& socks, const st
 
   const std::string reply = ReadSocks5(connection, 5, deadline);
   const auto code = static_cast<unsigned char>(reply[1]);
-  if (code != 0) throw WhoisError(Socks5ReplyText(code));
+  if (code != 0) throw WhoisError(FailureKind::Proxy, Socks5ReplyText(code));
   // The bound address is not used, but the reply is consumed whole before the WHOIS exchange.
   std::size_t length = 0;
   switch (reply[3]) {
@@ -135,7 +135,7 @@ void Socks5Handshake(TcpConnection& connection, const SocksInfo& socks, const st
       length = 22;
       break;
     default:
-      throw WhoisError("Address type not supported.");
+      throw WhoisError(FailureKind::Proxy, "Address type not supported.");
   }
   ReadSocks5(connection, length - reply.size(), deadline);
 }

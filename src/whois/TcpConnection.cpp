@@ -19,7 +19,8 @@ TcpConnection TcpConnection::Open(const std::string& host, std::int32_t port,
   const std::vector<SocketAddress> addresses = ResolveHost(
       host, static_cast<std::uint16_t>(port), AddressFamilies::IPv4AndIPv6, resolver, deadline);
   // Port 0 and numbers outside the port range name no peer.
-  if (port <= 0 || port > 65535) throw WhoisError(SocketErrorText(EADDRNOTAVAIL));
+  if (port <= 0 || port > 65535)
+    throw WhoisError(SocketFailure(FailureKind::Connect, EADDRNOTAVAIL));
 
   for (std::size_t i = 0;; ++i) {
     try {
@@ -37,7 +38,7 @@ TcpConnection TcpConnection::Open(const std::string& host, std::int32_t port,
 TcpConnection TcpConnection::Adopt(FileDescriptor socket) {
   const int flags = ::fcntl(socket.Get(), F_GETFL);
   if (flags < 0 || ::fcntl(socket.Get(), F_SETFL, flags | O_NONBLOCK) != 0) {
-    throw WhoisError(SocketErrorText(errno));
+    throw WhoisError(SocketFailure(FailureKind::Other, errno));
   }
   return TcpConnection(std::move(socket), {});
 }
@@ -45,15 +46,16 @@ TcpConnection TcpConnection::Adopt(FileDescriptor socket) {
 TcpConnection TcpConnection::Connect(const SocketAddress& address, Deadline deadline,
                                      const std::stop_token& stop) {
   FileDescriptor socket(::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!socket.IsOpen()) throw WhoisError("Cannot allocate socket.");
+  if (!socket.IsOpen())
+    throw WhoisError(NetworkFailure{FailureKind::Connect, errno, "Cannot allocate socket."});
   TcpConnection connection(std::move(socket), stop);
   if (::connect(connection.socket_.Get(), address.Get(), address.Length) != 0) {
-    if (errno != EINPROGRESS) throw WhoisError(SocketErrorText(errno));
+    if (errno != EINPROGRESS) throw WhoisError(SocketFailure(FailureKind::Connect, errno));
     connection.WaitFor(POLLOUT, deadline);
     int error = 0;
     socklen_t length = sizeof error;
     ::getsockopt(connection.socket_.Get(), SOL_SOCKET, SO_ERROR, &error, &length);
-    if (error != 0) throw WhoisError(SocketErrorText(error));
+    if (error != 0) throw WhoisError(SocketFailure(FailureKind::Connect, error));
   }
   return connection;
 }
@@ -69,7 +71,7 @@ void TcpConnection::WaitFor(short events, Deadline deadline) const {
     const int ready = ::poll(&watched, 1, stoppable ? std::min(left, kStopCheckMs) : left);
     if (ready > 0) return;
     if (ready == 0 && (!stoppable || left <= kStopCheckMs)) throw TimeoutError();
-    if (ready < 0 && errno != EINTR) throw WhoisError(SocketErrorText(errno));
+    if (ready < 0 && errno != EINTR) throw WhoisError(SocketFailure(FailureKind::Other, errno));
   }
 }
 
@@ -83,7 +85,7 @@ void TcpConnection::SendAll(std::string_view bytes, Deadline deadline) {
     } else if (errno == EPIPE) {
       throw ClosedGracefullyError();
     } else if (errno != EINTR) {
-      throw WhoisError(SocketErrorText(errno));
+      throw WhoisError(SocketFailure(FailureKind::Other, errno));
     }
   }
 }
@@ -95,7 +97,7 @@ std::size_t TcpConnection::ReceiveSome(char* buffer, std::size_t size, Deadline 
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       WaitFor(POLLIN, deadline);
     } else if (errno != EINTR) {
-      throw WhoisError(SocketErrorText(errno));
+      throw WhoisError(SocketFailure(FailureKind::Other, errno));
     }
   }
 }
@@ -116,7 +118,7 @@ std::string TcpConnection::ReadUntilClosed(std::size_t limit, Deadline deadline)
   for (;;) {
     const std::size_t got = ReceiveSome(buffer, sizeof buffer, deadline);
     if (got == 0) return answer;
-    if (answer.size() + got > limit) throw WhoisError("Answer too long.");
+    if (answer.size() + got > limit) throw WhoisError(FailureKind::TooLong, "Answer too long.");
     answer.append(buffer, got);
   }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -200,19 +201,23 @@ TEST(RdapReply, RefusedConnectionIsUnknownWithTheReason) {
   const HttpReply reply =
       session.Get("http://127.0.0.1:" + std::to_string(port) + "/domain/example.com");
   EXPECT_EQ(reply.Status, 0);
-  EXPECT_NE(reply.Failure.find(std::to_string(port)), std::string::npos) << reply.Failure;
-  EXPECT_NE(reply.Failure.find("Connection refused"), std::string::npos) << reply.Failure;
+  ASSERT_TRUE(reply.Failure);
+  const NetworkFailure& failure = *reply.Failure;
+  EXPECT_EQ(failure.Kind, FailureKind::Connect);
+  EXPECT_EQ(failure.SystemError, ECONNREFUSED);
+  EXPECT_NE(failure.Text.find(std::to_string(port)), std::string::npos) << failure.Text;
+  EXPECT_NE(failure.Text.find("Connection refused"), std::string::npos) << failure.Text;
 
   const RdapReading reading = ReadRdapReply("example.com", reply);
   EXPECT_EQ(reading.Result.Kind, Availability::Unknown);
-  EXPECT_EQ(reading.Result.Detail, reply.Failure);
+  EXPECT_EQ(reading.Result.Detail, failure.Text);
   EXPECT_FALSE(reading.RetryIn);
 }
 
 TEST(RdapReply, FailureTextIsMadePrintable) {
   HttpReply reply;
-  reply.Failure = "bad\r\nthing";
-  EXPECT_EQ(ReadRdapReply("example.com", reply).Result.Detail, "bad\\x0D\\x0Athing");
+  reply.Failure = NetworkFailure{FailureKind::Other, 0, "bad\tthing\r\nhere"};
+  EXPECT_EQ(ReadRdapReply("example.com", reply).Result.Detail, "bad\\x09thing here");
 }
 
 TEST(HttpSession, AsksForTheDomainUnderTheBaseOnOneConnection) {
@@ -263,7 +268,7 @@ TEST(HttpSession, ProxiesInTheEnvironmentAreIgnored) {
   const ScopedEnvironment all("ALL_PROXY", nowhere);
   HttpSession session;
   const HttpReply reply = session.Get(server.Url() + "domain/example.com");
-  EXPECT_EQ(reply.Failure, "");
+  EXPECT_FALSE(reply.Failure);
   EXPECT_EQ(reply.Status, 404);
 }
 
@@ -326,7 +331,7 @@ TEST(HttpSession, ProxyIsHandedTheServerNameAndTheUser) {
     socks.Password = c.Password;
     HttpSession session(socks);
     const HttpReply reply = session.Get("http://" + name + "/domain/example.com");
-    EXPECT_EQ(reply.Failure, "");
+    EXPECT_FALSE(reply.Failure);
     EXPECT_EQ(reply.Status, 404);
     const std::string received = proxy.Received();
     EXPECT_EQ(received.rfind(expected + "GET /domain/example.com HTTP/1.1\r\n", 0), 0u) << received;

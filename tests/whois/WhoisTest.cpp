@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <utility>
+
 #include "ScriptedServer.h"
 #include "TestDnsServer.h"
 #include "WhoisClient.h"
@@ -85,12 +88,55 @@ TEST(Whois, SilentServerTimesOut) {
   EXPECT_EQ(QueryError(client), kTimedOut);
 }
 
-TEST(Whois, SocketFailuresCarryTheirNumberAndText) {
-  EXPECT_EQ(QueryError(WhoisClient("127.0.0.1", ClosedPort())),
-            "Socket Error # 10061\r\nConnection refused.");
-  EXPECT_EQ(QueryError(WhoisClient("", 43)), kHostNotFound);
-  EXPECT_EQ(QueryError(WhoisClient("127.0.0.1", 0)),
-            "Socket Error # 10049\r\nCannot assign requested address.");
+NetworkFailure QueryFailure(const WhoisClient& client) {
+  try {
+    client.WhoIsQuery("x.com");
+  } catch (const WhoisError& error) {
+    EXPECT_EQ(error.what(), error.Failure().Text);
+    return error.Failure();
+  }
+  ADD_FAILURE() << "the query did not fail";
+  return {};
+}
+
+TEST(Whois, SocketFailuresCarryTheirKindNumberAndText) {
+  ScriptedServer silent([](ScriptedPeer& peer) {
+    peer.ReadLine();
+    peer.Read(1);
+  });
+  struct Case {
+    WhoisClient Client;
+    FailureKind Kind;
+    int SystemError;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {WhoisClient("127.0.0.1", ClosedPort()), FailureKind::Connect, ECONNREFUSED,
+       "Socket Error # 10061\r\nConnection refused."},
+      {WhoisClient("", 43), FailureKind::Resolve, 0, kHostNotFound},
+      {WhoisClient("127.0.0.1", 0), FailureKind::Connect, EADDRNOTAVAIL,
+       "Socket Error # 10049\r\nCannot assign requested address."},
+      {WhoisClient("127.0.0.1", silent.Port(), {1000ms, 300ms, 1 << 20}), FailureKind::Timeout,
+       ETIMEDOUT, kTimedOut},
+  };
+  for (const Case& c : cases) {
+    const NetworkFailure failure = QueryFailure(c.Client);
+    EXPECT_EQ(failure.Kind, c.Kind) << c.Text;
+    EXPECT_EQ(failure.SystemError, c.SystemError) << c.Text;
+    EXPECT_EQ(failure.Text, c.Text);
+  }
+}
+
+TEST(NetworkFailure, OneLineTextTurnsEachLineBreakIntoASpace) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Socket Error # 10061\r\nConnection refused.", "Socket Error # 10061 Connection refused."},
+      {"Socket Error # 11001\r\n", "Socket Error # 11001 "},
+      {"a\nb\rc", "a b c"},
+      {"Stopped.", "Stopped."},
+  };
+  for (const auto& [text, line] : cases) {
+    EXPECT_EQ(OneLineText({FailureKind::Other, 0, text}), line);
+  }
 }
 
 // A SOCKS 4 proxy that reads the request, answers with code and, on 90, serves WHOIS itself.

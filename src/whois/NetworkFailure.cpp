@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "NetworkFailure.h"
+
+#include "SocketError.h"
+
+namespace velmoro {
+
+NetworkFailure SocketFailure(FailureKind kind, int systemError) {
+  return {kind, systemError, SocketErrorText(systemError)};
+}
+
+std::string OneLineText(const NetworkFailure& failure) {
+  std::string text;
+  for (std::size_t at = 0; at < failure.Text.size(); ++at) {
+    const char c = failure.Text[at];
+    if (c == '\r' && at + 1 < failure.Text.size() && failure.Text[at + 1] == '\n') {
+      text += ' ';
+      ++at;
+    } else if (c == '\r' || c == '\n') {
+      text += ' ';
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+}  // namespace velmoro
