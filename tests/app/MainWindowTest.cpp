@@ -250,7 +250,8 @@ TEST_F(MainWindowTest, RecentDictionariesKeepTheLastEightAndDropMissingOnes) {
   d.AddTrigram('A', 'B', 'C', false);
   std::vector<QString> files;
   for (int i = 0; i < 9; ++i) {
-    files.push_back(QString::fromStdString(dir.File("d" + std::to_string(i) + ".VMDic")));
+    files.push_back(QString::fromStdString(
+        dir.File(std::string("d").append(std::to_string(i)).append(".VMDic"))));
     ASSERT_EQ(velmoro::WriteDictionaryFile(files.back().toStdString(), d),
               velmoro::WriteOutcome::Written);
   }
