@@ -17,6 +17,7 @@
 #include "ProgressBarDriver.h"
 #include "SettingsStore.h"
 #include "TextOfBytes.h"
+#include "WhoisError.h"
 #include "WordGenerator.h"
 #include "WorkerProgress.h"
 #include "ui_Unit1.h"
@@ -118,6 +119,8 @@ void TForm1::Guarded(Handler handler) {
   if (busy_) return;
   try {
     handler();
+  } catch (const velmoro::WhoisError& error) {
+    ShowErrorBox(error.Failure().Text);  // "Socket Error # 10061", the reason on the next line
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   } catch (...) {

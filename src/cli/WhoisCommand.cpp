@@ -36,7 +36,7 @@ int RunWhois(const WhoisOptions& options) {
     if (std::fflush(stdout) != 0) return Fail("stdout", "Error write file!");
     return EXIT_SUCCESS;
   } catch (const WhoisError& error) {
-    return Fail({}, error.what());
+    return Fail({}, error.Failure().Text);
   }
 }
 
