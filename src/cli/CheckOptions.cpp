@@ -10,6 +10,7 @@
 #include "DomainName.h"
 #include "Failure.h"
 #include "NameFilter.h"
+#include "NumberOption.h"
 #include "ServerAddress.h"
 #include "WhoisServer.h"
 
@@ -82,18 +83,12 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
   AddProxyOptions(command, options.Proxy,
                   "SOCKS proxy for RDAP and WHOIS as socks4://HOST:PORT, socks4a://HOST:PORT or "
                   "socks5://HOST:PORT");
-  command
-      .add_option("--retries", options.Retries, "How often a rate-limited RDAP query is retried")
-      ->capture_default_str()
-      ->check(CLI::Range(0, 100));
-  command.add_option("--jobs", options.Jobs, "Queries at once")
-      ->capture_default_str()
-      ->check(CLI::Range(1, 64));
-  command
-      .add_option("--rate", options.Rate,
-                  "Most queries to one server in any one second, evenly spaced (0: no limit)")
-      ->capture_default_str()
-      ->check(CLI::Range(0.0, 1000.0));
+  AddNumberOption(command, "--retries", options.Retries,
+                  "How often a rate-limited RDAP query is retried", 0, 100);
+  AddNumberOption(command, "--jobs", options.Jobs, "Queries at once", 1, 64);
+  AddNumberOption(command, "--rate", options.Rate,
+                  "Most queries to one server in any one second, evenly spaced (0: no limit)", 0.0,
+                  1000.0);
   const std::map<std::string, VerdictFormat> formats{
       {"text", VerdictFormat::Text}, {"jsonl", VerdictFormat::Jsonl}, {"csv", VerdictFormat::Csv}};
   command.add_option("--format", options.Format, "Output: text, jsonl or csv")

@@ -13,6 +13,7 @@
 #include "NameFilter.h"
 #include "NameScore.h"
 #include "NameScreen.h"
+#include "NumberOption.h"
 #include "RankedCandidates.h"
 
 namespace velmoro::cli {
@@ -115,16 +116,15 @@ void AddFindCommand(CLI::App& app, int& exitCode, const CommandStreams& streams)
   CLI::App* command = app.add_subcommand(kFindSummary.Name, kFindSummary.Description);
   command->add_flag("--english", options->Generate.EnglishOnly,
                     "Use English symbols only when loading");
-  command->add_option("--count", options->Count, "Number of free domains to find")
-      ->required()
-      ->check(CLI::Range(0, 1000000));
+  AddNumberOption(*command, "--count", options->Count, "Number of free domains to find (required)",
+                  0, 1000000, false)
+      ->required();
   AddGenerateOptions(*command, options->Generate);
   AddAllowOptions(*command, options->Generate);
   AddCheckOptions(*command, options->Check, TldOption::EveryName);
-  command
-      ->add_option("--max-checks", options->MaxChecks,
-                   "Most domains to check (default: 20 times --count)")
-      ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
+  AddNumberOption(*command, "--max-checks", options->MaxChecks,
+                  "Most domains to check (default: 20 times --count)", std::int64_t{1},
+                  std::numeric_limits<std::int64_t>::max(), false);
   command->add_flag("--all", options->All, "Print every verdict, not only the free domains");
   command->callback([options, command, streams, &exitCode] {
     NoteClockGiven(*command, options->Generate);

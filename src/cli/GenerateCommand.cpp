@@ -8,6 +8,7 @@
 #include "Failure.h"
 #include "GenerateOptions.h"
 #include "NameScore.h"
+#include "NumberOption.h"
 #include "RankedCandidates.h"
 #include "TerminalText.h"
 
@@ -121,15 +122,14 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
   CLI::App* command = app.add_subcommand(kGenerateSummary.Name, kGenerateSummary.Description);
   command->add_flag("--english", options->Generate.EnglishOnly,
                     "Use English symbols only when loading");
-  CLI::Option* count = command->add_option("--count", options->Generate.Count, "Number of words")
-                           ->capture_default_str()
-                           ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
+  CLI::Option* count =
+      AddNumberOption(*command, "--count", options->Generate.Count, "Number of words", 0,
+                      std::numeric_limits<std::int32_t>::max());
   AddGenerateOptions(*command, options->Generate);
-  command
-      ->add_option("--best", options->Best,
-                   "Print the N words of highest score among twenty candidates for each, best "
-                   "first (instead of --count)")
-      ->check(CLI::Range(1, 1000000))
+  AddNumberOption(*command, "--best", options->Best,
+                  "Print the N words of highest score among twenty candidates for each, best "
+                  "first (instead of --count)",
+                  1, 1000000, false)
       ->excludes(count);
   command->add_flag("--scores", options->Scores, "Print each word's score after a tab");
   command->callback([options, command, &exitCode] {

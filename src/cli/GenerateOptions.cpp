@@ -11,6 +11,7 @@
 #include "DictionaryInput.h"
 #include "Failure.h"
 #include "Messages.h"
+#include "NumberOption.h"
 #include "RandomSource.h"
 
 namespace velmoro::cli {
@@ -59,8 +60,8 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
                   "weighted (by weight) or word (where words of the texts start)",
                   StartModeName(options.Starts));
   NameFilter& filter = options.Filter;
-  command.add_option("--min-length", filter.MinLength, "Only words of at least N characters")
-      ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
+  AddNumberOption(command, "--min-length", filter.MinLength, "Only words of at least N characters",
+                  0, std::numeric_limits<std::int32_t>::max());
   command.add_option("--prefix", filter.Prefix, "Only words that start with TEXT");
   command.add_option("--suffix", filter.Suffix, "Only words that end with TEXT");
   command.add_option("--contains", filter.Contains, "Only words that contain TEXT");

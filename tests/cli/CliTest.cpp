@@ -96,6 +96,28 @@ TEST_F(CliTest, UsageErrorsExitTwoWithUsage) {
   }
 }
 
+// Numbers show their bounds and defaults in words, never CLI11's "INT:INT in [1 - 64]=4".
+TEST_F(CliTest, HelpShowsNumbersAsPeopleReadThem) {
+  const struct {
+    const char* Command;
+    const char* Line;
+  } cases[] = {
+      {"generate", "--count INT 0 or more (default: 10)"},
+      {"generate", "--min-length INT 0 or more (default: 0)"},
+      {"generate", "--best INT 1 to 1000000 "},
+      {"find", "--count INT 0 to 1000000 "},
+      {"find", "--max-checks INT 1 or more "},
+      {"check", "--jobs INT 1 to 64 (default: 4)"},
+      {"check", "--rate NUMBER 0 to 1000 (default: 4)"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli(std::string(c.Command) + " --help");
+    EXPECT_EQ(run.Status, 0) << c.Command;
+    EXPECT_NE(run.Out.find(c.Line), std::string::npos) << c.Command << ":\n" << run.Out;
+    EXPECT_EQ(run.Out.find(" in ["), std::string::npos) << c.Command << ":\n" << run.Out;
+  }
+}
+
 TEST_F(CliTest, HelpAndVersionSucceed) {
   const CliRun help = Cli("--help");
   EXPECT_EQ(help.Status, 0);
