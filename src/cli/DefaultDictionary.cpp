@@ -3,10 +3,11 @@
 
 namespace velmoro {
 
-void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly) {
+void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly, LearnedWords words) {
   dictionary.MergeTrigrams({kDefaultDictionaryEntries, kDefaultDictionaryEntryCount}, englishOnly);
   dictionary.MergeStartCounts({kDefaultDictionaryStarts, kDefaultDictionaryStartCount},
                               englishOnly);
+  if (words == LearnedWords::Skip) return;
   for (std::size_t i = 0; i < kDefaultDictionaryWordCount; ++i) {
     dictionary.MergeWord(kDefaultDictionaryWords[i]);
   }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "Dictionary.h"
+#include "DictionaryFile.h"
 
 namespace velmoro {
 
@@ -19,6 +20,7 @@ extern const std::size_t kDefaultDictionaryWordCount;
 
 // Merges the built-in dictionary, word starts and words included, as if it were loaded from a
 // Dictionary file.
-void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly);
+void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly,
+                           LearnedWords words = LearnedWords::Take);
 
 }  // namespace velmoro

@@ -10,10 +10,10 @@
 namespace velmoro::cli {
 
 bool LoadDictionaries(const std::vector<std::string>& paths, TDictionary& dictionary,
-                      bool englishOnly) {
+                      bool englishOnly, LearnedWords words) {
   for (const std::string& path : paths) {
     ReadNotes notes;
-    const ReadOutcome read = ReadDictionaryFile(path, dictionary, englishOnly, &notes);
+    const ReadOutcome read = ReadDictionaryFile(path, dictionary, englishOnly, &notes, words);
     if (read != ReadOutcome::Loaded) {
       Fail(path, MessageFor(read));
       return false;

@@ -123,9 +123,11 @@ StartMode ScoreMode(const GenerateOptions& options) {
 
 std::unique_ptr<TDictionary> LoadDictionaryFor(const GenerateOptions& options) {
   auto dictionary = std::make_unique<TDictionary>();
+  // Only --novel looks at the learned words; a run without it does not pay for loading them.
+  const LearnedWords words = options.Novel ? LearnedWords::Take : LearnedWords::Skip;
   if (options.Dictionaries.empty()) {
-    LoadDefaultDictionary(*dictionary, options.EnglishOnly);
-  } else if (!LoadDictionaries(options.Dictionaries, *dictionary, options.EnglishOnly)) {
+    LoadDefaultDictionary(*dictionary, options.EnglishOnly, words);
+  } else if (!LoadDictionaries(options.Dictionaries, *dictionary, options.EnglishOnly, words)) {
     return nullptr;
   }
   ReportRefusedTrigrams(*dictionary);

@@ -153,7 +153,7 @@ Section ReadSection(int fd, std::int64_t size, std::int64_t offset, std::string_
 
 // The sections after the closing banner: word starts, then words, each optional.
 void MergeSections(int fd, std::int64_t size, std::int64_t closingOffset, TDictionary& dictionary,
-                   bool englishOnly, ReadNotes& notes) {
+                   bool englishOnly, LearnedWords words, ReadNotes& notes) {
   std::array<std::uint8_t, 4> field{};
   if (!ReadExactly(fd, field.data(), field.size(), closingOffset)) return;
   const std::int64_t closingLength = Int32At(field.data());
@@ -187,6 +187,7 @@ void MergeSections(int fd, std::int64_t size, std::int64_t closingOffset, TDicti
     }
   }
 
+  if (words == LearnedWords::Skip) return;
   constexpr std::int64_t kHashSize = 8;
   switch (ReadSection(fd, size, offset, kWordSectionTag, kHashSize, WordSet::MaxWords, bytes,
                       &offset)) {
@@ -219,7 +220,7 @@ WriteOutcome WriteDictionaryFile(const std::string& path, const TDictionary& dic
 }
 
 ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
-                               ReadNotes* notes) {
+                               ReadNotes* notes, LearnedWords words) {
   // Non-blocking, so that opening a FIFO without a writer returns at once; it is refused below.
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.IsOpen()) return ReadOutcome::CannotOpen;
@@ -252,7 +253,7 @@ ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary,
   if (!read) return ReadOutcome::Malformed;
   ReadNotes noted;
   MergeSections(file.Get(), size, recordsStart + kRecordSize * entryCount, dictionary, englishOnly,
-                noted);
+                words, noted);
   if (notes != nullptr) *notes = noted;
   return ReadOutcome::Loaded;
 }

@@ -41,6 +41,10 @@ inline constexpr std::string_view kStartSectionTag = "VMWS";
 // before it.
 inline constexpr std::string_view kWordSectionTag = "VMWH";
 
+// Whether a load takes the file's words: a caller that never looks at Words() skips them, which
+// spares a run that only generates the cost of a large word section.
+enum class LearnedWords { Take, Skip };
+
 // What a load noticed beyond its outcome.
 struct ReadNotes {
   // A word-start section was there but truncated or impossible, so it was ignored whole; the
@@ -59,8 +63,8 @@ WriteOutcome WriteDictionaryFile(const std::string& path, const TDictionary& dic
 // word-start record to the entry the table then holds for it (and drops the others), and adds the
 // words of its word section to those the dictionary has. A file cut after its records loads like
 // a complete one. Anything but a regular file cannot be opened, so a
-// FIFO or a device never blocks the load.
+// FIFO or a device never blocks the load. With LearnedWords::Skip the word section is not read.
 ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
-                               ReadNotes* notes = nullptr);
+                               ReadNotes* notes = nullptr, LearnedWords words = LearnedWords::Take);
 
 }  // namespace velmoro
