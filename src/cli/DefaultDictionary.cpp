@@ -3,11 +3,13 @@
 
 namespace velmoro {
 
-void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly, LearnedWords words) {
+void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly, ReadParts parts) {
   dictionary.MergeTrigrams({kDefaultDictionaryEntries, kDefaultDictionaryEntryCount}, englishOnly);
-  dictionary.MergeStartCounts({kDefaultDictionaryStarts, kDefaultDictionaryStartCount},
-                              englishOnly);
-  if (words == LearnedWords::Skip) return;
+  if (parts.WordStarts) {
+    dictionary.MergeStartCounts({kDefaultDictionaryStarts, kDefaultDictionaryStartCount},
+                                englishOnly);
+  }
+  if (!parts.Words) return;
   for (std::size_t i = 0; i < kDefaultDictionaryWordCount; ++i) {
     dictionary.MergeWord(kDefaultDictionaryWords[i]);
   }

@@ -18,9 +18,8 @@ extern const std::size_t kDefaultDictionaryStartCount;
 extern const std::uint64_t kDefaultDictionaryWords[];
 extern const std::size_t kDefaultDictionaryWordCount;
 
-// Merges the built-in dictionary, word starts and words included, as if it were loaded from a
-// Dictionary file.
-void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly,
-                           LearnedWords words = LearnedWords::Take);
+// Merges the built-in dictionary, word starts and words included unless parts leaves them out, as
+// if it were loaded from a Dictionary file.
+void LoadDefaultDictionary(TDictionary& dictionary, bool englishOnly, ReadParts parts = {});
 
 }  // namespace velmoro

@@ -10,10 +10,10 @@
 namespace velmoro::cli {
 
 bool LoadDictionaries(const std::vector<std::string>& paths, TDictionary& dictionary,
-                      bool englishOnly, LearnedWords words) {
+                      bool englishOnly, ReadParts parts) {
   for (const std::string& path : paths) {
     ReadNotes notes;
-    const ReadOutcome read = ReadDictionaryFile(path, dictionary, englishOnly, &notes, words);
+    const ReadOutcome read = ReadDictionaryFile(path, dictionary, englishOnly, &notes, parts);
     if (read != ReadOutcome::Loaded) {
       Fail(path, MessageFor(read));
       return false;

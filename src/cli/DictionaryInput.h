@@ -12,7 +12,7 @@ namespace velmoro::cli {
 // Loads each Dictionary file in order into dictionary; on a refusal reports it and returns false.
 // A damaged word-start section is reported and the file's entries load all the same.
 bool LoadDictionaries(const std::vector<std::string>& paths, TDictionary& dictionary,
-                      bool englishOnly, LearnedWords words = LearnedWords::Take);
+                      bool englishOnly, ReadParts parts = {});
 
 // Says on stderr, once at the end of a command, how many new trigrams found the table full.
 void ReportRefusedTrigrams(const TDictionary& dictionary);

@@ -71,7 +71,7 @@ int RunFind(FindOptions& options, const CommandStreams& streams) {
   // Names to check are domain labels, and a name checked twice says nothing new.
   options.Generate.Filter.Domain = true;
   options.Generate.Filter.Unique = true;
-  const auto dictionary = LoadDictionaryFor(options.Generate);
+  const auto dictionary = LoadDictionaryFor(options.Generate, true);
   if (!dictionary) return EXIT_FAILURE;
   std::unique_ptr<VerdictCache> cache;
   auto run = PrepareCheckRun(options.Check, cache, streams.Err);

@@ -71,7 +71,7 @@ int PrintBest(WordSource& source, CandidateFilter& filter, const NameScorer& sco
 int RunGenerate(GenerateCommandOptions& command) {
   GenerateOptions& options = command.Generate;
   if (command.Best > 0) options.Count = command.Best;
-  const auto dictionary = LoadDictionaryFor(options);
+  const auto dictionary = LoadDictionaryFor(options, command.Best > 0 || command.Scores);
   if (!dictionary) return EXIT_FAILURE;
   NameScreen screen;
   if (!BuildScreen(*dictionary, options, screen)) return EXIT_FAILURE;

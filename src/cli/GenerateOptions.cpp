@@ -121,13 +121,15 @@ StartMode ScoreMode(const GenerateOptions& options) {
   return options.StartsGiven ? options.Starts : StartMode::Word;
 }
 
-std::unique_ptr<TDictionary> LoadDictionaryFor(const GenerateOptions& options) {
+std::unique_ptr<TDictionary> LoadDictionaryFor(const GenerateOptions& options, bool scored) {
   auto dictionary = std::make_unique<TDictionary>();
-  // Only --novel looks at the learned words; a run without it does not pay for loading them.
-  const LearnedWords words = options.Novel ? LearnedWords::Take : LearnedWords::Skip;
+  ReadParts parts;
+  parts.WordStarts =
+      options.Starts == StartMode::Word || (scored && ScoreMode(options) == StartMode::Word);
+  parts.Words = options.Novel;
   if (options.Dictionaries.empty()) {
-    LoadDefaultDictionary(*dictionary, options.EnglishOnly, words);
-  } else if (!LoadDictionaries(options.Dictionaries, *dictionary, options.EnglishOnly, words)) {
+    LoadDefaultDictionary(*dictionary, options.EnglishOnly, parts);
+  } else if (!LoadDictionaries(options.Dictionaries, *dictionary, options.EnglishOnly, parts)) {
     return nullptr;
   }
   ReportRefusedTrigrams(*dictionary);

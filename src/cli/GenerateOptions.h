@@ -54,7 +54,9 @@ StartMode ScoreMode(const GenerateOptions& options);
 
 // The Dictionary the options name (the built-in one when they name none), its refused trigrams
 // reported; nothing after a file could not be loaded, which is then reported too.
-std::unique_ptr<TDictionary> LoadDictionaryFor(const GenerateOptions& options);
+// Word starts are loaded for --starts word and, when names are scored, for the start mode scores
+// use; the learned words only for --novel.
+std::unique_ptr<TDictionary> LoadDictionaryFor(const GenerateOptions& options, bool scored);
 
 // The words of one run; nothing when the Dictionary cannot make any (reported). A Dictionary
 // without word-start statistics falls back to drawing starts by weight, which is said once.

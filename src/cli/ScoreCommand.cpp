@@ -26,7 +26,7 @@ struct ScoreOptions {
 };
 
 int RunScore(const ScoreOptions& options) {
-  const auto dictionary = LoadDictionaryFor(options.Generate);
+  const auto dictionary = LoadDictionaryFor(options.Generate, true);
   if (!dictionary) return EXIT_FAILURE;
   const NameScorer scorer(*dictionary, ScoreMode(options.Generate));
   ScorePercentiles percentiles(scorer, *dictionary);

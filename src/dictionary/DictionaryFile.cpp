@@ -153,13 +153,14 @@ Section ReadSection(int fd, std::int64_t size, std::int64_t offset, std::string_
 
 // The sections after the closing banner: word starts, then words, each optional.
 void MergeSections(int fd, std::int64_t size, std::int64_t closingOffset, TDictionary& dictionary,
-                   bool englishOnly, LearnedWords words, ReadNotes& notes) {
+                   bool englishOnly, ReadParts parts, ReadNotes& notes) {
   std::array<std::uint8_t, 4> field{};
   if (!ReadExactly(fd, field.data(), field.size(), closingOffset)) return;
   const std::int64_t closingLength = Int32At(field.data());
   if (closingLength < 0) return;
   std::int64_t offset = closingOffset + 4 + closingLength;
 
+  if (!parts.WordStarts && !parts.Words) return;
   std::vector<std::uint8_t> bytes;
   switch (ReadSection(fd, size, offset, kStartSectionTag, kRecordSize, TDictionary::MaxEntries,
                       bytes, &offset)) {
@@ -182,12 +183,12 @@ void MergeSections(int fd, std::int64_t size, std::int64_t closingOffset, TDicti
         const std::uint8_t* record = bytes.data() + kRecordSize * r;
         starts[r] = {record[0], record[1], record[2], Int32At(record + 3)};
       }
-      dictionary.MergeStartCounts(starts, englishOnly);
+      if (parts.WordStarts) dictionary.MergeStartCounts(starts, englishOnly);
       break;
     }
   }
 
-  if (words == LearnedWords::Skip) return;
+  if (!parts.Words) return;
   constexpr std::int64_t kHashSize = 8;
   switch (ReadSection(fd, size, offset, kWordSectionTag, kHashSize, WordSet::MaxWords, bytes,
                       &offset)) {
@@ -220,7 +221,7 @@ WriteOutcome WriteDictionaryFile(const std::string& path, const TDictionary& dic
 }
 
 ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
-                               ReadNotes* notes, LearnedWords words) {
+                               ReadNotes* notes, ReadParts parts) {
   // Non-blocking, so that opening a FIFO without a writer returns at once; it is refused below.
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.IsOpen()) return ReadOutcome::CannotOpen;
@@ -253,7 +254,7 @@ ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary,
   if (!read) return ReadOutcome::Malformed;
   ReadNotes noted;
   MergeSections(file.Get(), size, recordsStart + kRecordSize * entryCount, dictionary, englishOnly,
-                words, noted);
+                parts, noted);
   if (notes != nullptr) *notes = noted;
   return ReadOutcome::Loaded;
 }

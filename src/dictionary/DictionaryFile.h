@@ -41,9 +41,12 @@ inline constexpr std::string_view kStartSectionTag = "VMWS";
 // before it.
 inline constexpr std::string_view kWordSectionTag = "VMWH";
 
-// Whether a load takes the file's words: a caller that never looks at Words() skips them, which
-// spares a run that only generates the cost of a large word section.
-enum class LearnedWords { Take, Skip };
+// What a load takes beyond the entries. A caller that never draws by word starts or never looks
+// at Words() skips those sections: a run that generates a word or two then does not pay for them.
+struct ReadParts {
+  bool WordStarts = true;
+  bool Words = true;
+};
 
 // What a load noticed beyond its outcome.
 struct ReadNotes {
@@ -63,8 +66,8 @@ WriteOutcome WriteDictionaryFile(const std::string& path, const TDictionary& dic
 // word-start record to the entry the table then holds for it (and drops the others), and adds the
 // words of its word section to those the dictionary has. A file cut after its records loads like
 // a complete one. Anything but a regular file cannot be opened, so a
-// FIFO or a device never blocks the load. With LearnedWords::Skip the word section is not read.
+// FIFO or a device never blocks the load. Sections that parts leaves out are not merged.
 ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
-                               ReadNotes* notes = nullptr, LearnedWords words = LearnedWords::Take);
+                               ReadNotes* notes = nullptr, ReadParts parts = {});
 
 }  // namespace velmoro

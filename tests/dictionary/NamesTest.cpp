@@ -153,15 +153,17 @@ TEST_F(LearnedWordsTest, WordSectionRoundTripsAndOlderReadersStopBeforeIt) {
   EXPECT_EQ(cut->Words().Size(), 0);
   EXPECT_EQ(cut->Count(), entries);
 
-  // A load that skips the words takes the rest of the file all the same.
-  auto skipped = std::make_unique<TDictionary>();
-  ASSERT_EQ(ReadDictionaryFile(withWords, *skipped, false, nullptr, LearnedWords::Skip),
-            ReadOutcome::Loaded);
-  EXPECT_EQ(skipped->Words().Size(), 0);
-  ASSERT_EQ(skipped->Count(), entries);
-  for (std::int32_t i = 0; i < entries; ++i) {
-    EXPECT_EQ(skipped->Weight(i), cut->Weight(i)) << i;
-    EXPECT_EQ(skipped->StartCount(i), cut->StartCount(i)) << i;
+  // A load that leaves sections out takes the rest of the file all the same.
+  for (const ReadParts parts :
+       {ReadParts{true, false}, ReadParts{false, true}, ReadParts{false, false}}) {
+    auto partial = std::make_unique<TDictionary>();
+    ASSERT_EQ(ReadDictionaryFile(withWords, *partial, false, nullptr, parts), ReadOutcome::Loaded);
+    EXPECT_EQ(partial->Words().Size(), parts.Words ? 3 : 0);
+    ASSERT_EQ(partial->Count(), entries);
+    for (std::int32_t i = 0; i < entries; ++i) {
+      EXPECT_EQ(partial->Weight(i), cut->Weight(i)) << i;
+      EXPECT_EQ(partial->StartCount(i), parts.WordStarts ? cut->StartCount(i) : 0) << i;
+    }
   }
 }
 
