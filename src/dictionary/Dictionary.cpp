@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "ZeroedPages.h"
 
@@ -158,16 +160,19 @@ std::optional<Trigram> Filtered(const TrigramCount& entry, const CharacterValues
 }  // namespace
 
 void TDictionary::MergeTrigrams(std::span<const TrigramCount> entries, bool englishOnly) {
+  // Filtered once, up front, so that the loop below only fetches ahead and merges.
   const CharacterValues& values = CharacterValuesFor(englishOnly);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i + kPrefetchDistance < entries.size()) {
-      if (const auto ahead = Filtered(entries[i + kPrefetchDistance], values, englishOnly)) {
-        storage_->Prefetch(*ahead);
-      }
+  std::vector<std::pair<Trigram, std::int32_t>> kept;
+  kept.reserve(entries.size());
+  for (const TrigramCount& entry : entries) {
+    if (const auto trigram = Filtered(entry, values, englishOnly)) {
+      kept.emplace_back(*trigram, entry.Count);
     }
-    if (const auto trigram = Filtered(entries[i], values, englishOnly)) {
-      AddNormalised(*trigram, entries[i].Count, 0);
-    }
+  }
+  Storage& s = *storage_;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (i + kPrefetchDistance < kept.size()) s.Prefetch(kept[i + kPrefetchDistance].first);
+    AddNormalised(kept[i].first, kept[i].second, 0);
   }
 }
 
