@@ -157,18 +157,26 @@ std::optional<Trigram> Filtered(const TrigramCount& entry, const CharacterValues
   return t;
 }
 
-}  // namespace
+using FilteredCount = std::pair<Trigram, std::int32_t>;
 
-void TDictionary::MergeTrigrams(std::span<const TrigramCount> entries, bool englishOnly) {
-  // Filtered once, up front, so that the loop below only fetches ahead and merges.
+// The entries that pass the filter, each filtered once, with their counts: the merges then only
+// fetch ahead and merge.
+std::vector<FilteredCount> FilteredCounts(std::span<const TrigramCount> entries, bool englishOnly) {
   const CharacterValues& values = CharacterValuesFor(englishOnly);
-  std::vector<std::pair<Trigram, std::int32_t>> kept;
+  std::vector<FilteredCount> kept;
   kept.reserve(entries.size());
   for (const TrigramCount& entry : entries) {
     if (const auto trigram = Filtered(entry, values, englishOnly)) {
       kept.emplace_back(*trigram, entry.Count);
     }
   }
+  return kept;
+}
+
+}  // namespace
+
+void TDictionary::MergeTrigrams(std::span<const TrigramCount> entries, bool englishOnly) {
+  const std::vector<FilteredCount> kept = FilteredCounts(entries, englishOnly);
   Storage& s = *storage_;
   for (std::size_t i = 0; i < kept.size(); ++i) {
     if (i + kPrefetchDistance < kept.size()) s.Prefetch(kept[i + kPrefetchDistance].first);
@@ -177,20 +185,16 @@ void TDictionary::MergeTrigrams(std::span<const TrigramCount> entries, bool engl
 }
 
 void TDictionary::MergeStartCounts(std::span<const TrigramCount> entries, bool englishOnly) {
-  const CharacterValues& values = CharacterValuesFor(englishOnly);
+  const std::vector<FilteredCount> kept = FilteredCounts(entries, englishOnly);
   Storage& s = *storage_;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i + kPrefetchDistance < entries.size()) {
-      if (const auto ahead = Filtered(entries[i + kPrefetchDistance], values, englishOnly)) {
-        s.Prefetch(*ahead);
-      }
-    }
-    const auto trigram = Filtered(entries[i], values, englishOnly);
-    if (!trigram || entries[i].Count < 0) continue;
-    const Storage::IndexSlot& slot = s.SlotFor(KeyOf(*trigram));
-    if (slot.Key != KeyOf(*trigram)) continue;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (i + kPrefetchDistance < kept.size()) s.Prefetch(kept[i + kPrefetchDistance].first);
+    const auto& [trigram, count] = kept[i];
+    if (count < 0) continue;
+    const Storage::IndexSlot& slot = s.SlotFor(KeyOf(trigram));
+    if (slot.Key != KeyOf(trigram)) continue;
     std::int32_t& starts = s.Starts[s.SlotNumber(slot)];
-    starts = SaturatingAdd(starts, entries[i].Count);
+    starts = SaturatingAdd(starts, count);
   }
 }
 

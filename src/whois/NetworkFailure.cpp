@@ -9,6 +9,8 @@ NetworkFailure SocketFailure(FailureKind kind, int systemError) {
   return {kind, systemError, SocketErrorText(systemError)};
 }
 
+NetworkFailure ResolveFailure() { return {FailureKind::Resolve, 0, ResolveErrorText()}; }
+
 std::string OneLineText(const NetworkFailure& failure) {
   std::string text;
   for (std::size_t at = 0; at < failure.Text.size(); ++at) {

@@ -30,6 +30,9 @@ struct NetworkFailure {
 // A failed socket call: its text is the "Socket Error # N" one for the system's error number.
 NetworkFailure SocketFailure(FailureKind kind, int systemError);
 
+// A host name that gave no address: the "host not found" socket error.
+NetworkFailure ResolveFailure();
+
 // The text on one line, for a verdict's detail: each line break becomes a space.
 std::string OneLineText(const NetworkFailure& failure);
 

@@ -11,7 +11,6 @@
 #include <new>
 #include <optional>
 
-#include "SocketError.h"
 #include "WhoisError.h"
 
 namespace velmoro {
@@ -60,12 +59,11 @@ using Channel = std::unique_ptr<ares_channeldata, ChannelDeleter>;
 Channel OpenChannel(const ResolverSettings& settings) {
   // Process-wide set-up that c-ares asks for once; a function-local static makes it thread-safe.
   static const int libraryStatus = ::ares_library_init(ARES_LIB_INIT_ALL);
-  if (libraryStatus != ARES_SUCCESS) throw WhoisError(FailureKind::Resolve, ResolveErrorText());
+  if (libraryStatus != ARES_SUCCESS) throw WhoisError(ResolveFailure());
 
   ares_channel raw = nullptr;
   ares_options options{};
-  if (::ares_init_options(&raw, &options, 0) != ARES_SUCCESS)
-    throw WhoisError(FailureKind::Resolve, ResolveErrorText());
+  if (::ares_init_options(&raw, &options, 0) != ARES_SUCCESS) throw WhoisError(ResolveFailure());
   Channel channel(raw);
   if (!settings.DnsServers.empty()) {
     std::string servers;
@@ -74,7 +72,7 @@ Channel OpenChannel(const ResolverSettings& settings) {
       servers += server;
     }
     if (::ares_set_servers_ports_csv(channel.get(), servers.c_str()) != ARES_SUCCESS) {
-      throw WhoisError(FailureKind::Resolve, ResolveErrorText());
+      throw WhoisError(ResolveFailure());
     }
   }
   return channel;
@@ -161,13 +159,11 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, std::uint16_t po
                                        AddressFamilies families, const ResolverSettings& settings,
                                        Deadline deadline) {
   if (std::optional<SocketAddress> numeric = NumericAddress(host)) {
-    if (!Wanted(numeric->Family(), families))
-      throw WhoisError(FailureKind::Resolve, ResolveErrorText());
+    if (!Wanted(numeric->Family(), families)) throw WhoisError(ResolveFailure());
     SetPort(*numeric, port);
     return {*numeric};
   }
-  if (host.empty() || host.find('\0') != std::string::npos)
-    throw WhoisError(FailureKind::Resolve, ResolveErrorText());
+  if (host.empty() || host.find('\0') != std::string::npos) throw WhoisError(ResolveFailure());
 
   Lookup lookup;
   lookup.Families = families;
@@ -183,7 +179,7 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, std::uint16_t po
   // c-ares giving up after its own retries is a timed-out lookup as well.
   if (lookup.Status == ARES_ETIMEOUT) throw TimeoutError();
   if (lookup.Status != ARES_SUCCESS || lookup.Addresses.empty()) {
-    throw WhoisError(FailureKind::Resolve, ResolveErrorText());
+    throw WhoisError(ResolveFailure());
   }
   return std::move(lookup.Addresses);
 }

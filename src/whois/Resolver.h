@@ -32,7 +32,7 @@ struct SocketAddress {
 
 // The addresses of host in the order to try them. A numeric address (dotted IPv4, IPv6, or IPv6
 // in brackets) is used as it is, without any query; a name is looked up through c-ares, giving up
-// at the deadline. A name without addresses throws WhoisError with ResolveErrorText(); a lookup
+// at the deadline. A name without addresses throws WhoisError with ResolveFailure(); a lookup
 // that runs out of time throws TimeoutError.
 std::vector<SocketAddress> ResolveHost(const std::string& host, std::uint16_t port,
                                        AddressFamilies families, const ResolverSettings& settings,
