@@ -43,8 +43,8 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 }  // namespace
 
 // Plain arrays of integers, so that zeroed memory already holds them (AllocateZeroedPages): a new
-// table writes only its pair chains' ends, and a run that uses a few thousand entries touches a
-// few thousand slots of its 5 MB.
+// table writes nothing, and a run that uses a few thousand entries touches a few thousand slots of
+// its 5 MB.
 struct TDictionary::Storage {
   std::array<std::uint8_t, Slots> First;
   std::array<std::uint8_t, Slots> Second;
@@ -67,30 +67,45 @@ struct TDictionary::Storage {
     std::int32_t Next;
   };
   std::array<PairLink, Slots> Links;
-  std::array<std::int32_t, kPairs> PairHead;
-  std::array<std::int32_t, kPairs> PairTail;
-  // Kept in 64 bits: a pair has at most 256 entries of 32-bit weights.
-  std::array<std::int64_t, kPairs> PairWeight;
+  // Per pair, in one cache line with its neighbours: the weight sum, kept in 64 bits (a pair has
+  // at most 256 entries of 32-bit weights), and the ends of its chain as entry number plus one, so
+  // that zeroed memory holds a pair without entries.
+  struct PairChain {
+    std::int64_t Weight;
+    std::uint32_t FirstPlusOne;
+    std::uint32_t LastPlusOne;
+  };
+  std::array<PairChain, kPairs> Pairs;
 
-  // The empty table from zeroed memory.
-  void EndPairChains() {
-    PairHead.fill(kNone);
-    PairTail.fill(kNone);
-  }
   void Reset() {
     Index.fill(IndexSlot{0, 0});
     Starts.fill(0);
-    PairWeight.fill(0);
-    EndPairChains();
+    Pairs.fill(PairChain{0, 0, 0});
   }
 
-  // Asks for the memory that merging the filtered trigram will touch.
-  void Prefetch(const Trigram& trigram) const {
-    const std::uint32_t key = KeyOf(trigram);
+  static std::int32_t FirstOf(const PairChain& pair) {
+    return static_cast<std::int32_t>(pair.FirstPlusOne) - 1;
+  }
+
+  // Appends the new entry to the chain of its pair.
+  void Chain(PairChain& pair, std::int32_t entry) {
+    const auto plusOne = static_cast<std::uint32_t>(entry) + 1;
+    if (pair.LastPlusOne == 0) {
+      pair.FirstPlusOne = plusOne;
+    } else {
+      Links[pair.LastPlusOne - 1].Next = entry;
+    }
+    pair.LastPlusOne = plusOne;
+  }
+
+  // Ask for the memory that merging a weight, or word starts, for the filtered trigram touches.
+  void PrefetchForWeight(std::uint32_t key) const {
+    __builtin_prefetch(&Index[HomeSlot(key)]);
+    __builtin_prefetch(&Pairs[key >> 8]);
+  }
+  void PrefetchForStarts(std::uint32_t key) const {
     __builtin_prefetch(&Index[HomeSlot(key)]);
     __builtin_prefetch(&Starts[HomeSlot(key)]);
-    __builtin_prefetch(&PairTail[key >> 8]);
-    __builtin_prefetch(&PairWeight[key >> 8]);
   }
 
   // The slot holding key, or the empty slot where it would go.
@@ -107,11 +122,9 @@ struct TDictionary::Storage {
   }
 };
 
-// Zeroed memory implicitly holds the Storage of all-zero integers, the table's empty state but for
-// the ends of the pair chains.
+// Zeroed memory implicitly holds the Storage of all-zero integers, the table's empty state.
 TDictionary::TDictionary() : storage_(static_cast<Storage*>(AllocateZeroedPages(sizeof(Storage)))) {
   static_assert(std::is_trivial_v<Storage>, "zeroed memory must hold a Storage as it is");
-  storage_->EndPairChains();
 }
 
 void TDictionary::StorageRelease::operator()(Storage* storage) const noexcept {
@@ -123,13 +136,13 @@ TDictionary::~TDictionary() = default;
 bool TDictionary::AddTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, bool englishOnly,
                              bool atWordStart) {
   const auto trigram = NormaliseTrigram(c1, c2, c3, englishOnly);
-  return trigram && AddNormalised(*trigram, 1, atWordStart ? 1 : 0);
+  return trigram && AddKey(KeyOf(*trigram), 1, atWordStart ? 1 : 0);
 }
 
 bool TDictionary::MergeTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
                                bool englishOnly) {
   const auto trigram = NormaliseTrigram(c1, c2, c3, englishOnly);
-  return trigram && AddNormalised(*trigram, n, 0);
+  return trigram && AddKey(KeyOf(*trigram), n, 0);
 }
 
 bool TDictionary::MergeStartCount(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
@@ -146,56 +159,60 @@ bool TDictionary::MergeStartCount(std::uint8_t c1, std::uint8_t c2, std::uint8_t
 
 namespace {
 
-// Memory latency bounds merging a file's entries, as it does learning's lookups.
+// Memory latency bounds merging a file's entries, as it does learning's lookups. A power of two.
 constexpr std::size_t kPrefetchDistance = 16;
 
-// The filter of NormaliseTrigram through the table of CharacterValuesFor, as AddWindows uses it.
-std::optional<Trigram> Filtered(const TrigramCount& entry, const CharacterValues& values,
-                                bool englishOnly) {
-  const Trigram t{values[entry.First], values[entry.Second], values[entry.Third]};
-  if (t.First == 0 || t.Second == 0 || (t.Third == 0 && englishOnly)) return std::nullopt;
-  return t;
+// The key of the entry as NormaliseTrigram filters and folds it, or 0 where the filter refuses it
+// (no kept key is 0, since its first character is not). Branch-free: entries of any kind mix.
+std::uint32_t FilteredKey(const TrigramCount& entry, const CharacterValues& values,
+                          bool englishOnly) {
+  const std::uint32_t a = values[entry.First];
+  const std::uint32_t b = values[entry.Second];
+  const std::uint32_t c = values[entry.Third];
+  const bool kept = (a != 0) & (b != 0) & ((c != 0) | !englishOnly);
+  return kept ? (a << 16) | (b << 8) | c : 0;
 }
 
-using FilteredCount = std::pair<Trigram, std::int32_t>;
-
-// The entries that pass the filter, each filtered once, with their counts: the merges then only
-// fetch ahead and merge.
-std::vector<FilteredCount> FilteredCounts(std::span<const TrigramCount> entries, bool englishOnly) {
+// Calls use(key, count) for each entry the filter keeps, in order, with each entry filtered once,
+// after prefetch(key) has asked for its memory a few entries ahead.
+template <typename Prefetch, typename Use>
+void ForEachKept(std::span<const TrigramCount> entries, bool englishOnly, Prefetch prefetch,
+                 Use use) {
   const CharacterValues& values = CharacterValuesFor(englishOnly);
-  std::vector<FilteredCount> kept;
-  kept.reserve(entries.size());
-  for (const TrigramCount& entry : entries) {
-    if (const auto trigram = Filtered(entry, values, englishOnly)) {
-      kept.emplace_back(*trigram, entry.Count);
-    }
+  std::array<std::uint32_t, kPrefetchDistance> ahead{};
+  const auto fetch = [&](std::size_t i) {
+    const std::uint32_t key = FilteredKey(entries[i], values, englishOnly);
+    ahead[i % kPrefetchDistance] = key;
+    prefetch(key);
+  };
+  for (std::size_t i = 0; i < std::min(kPrefetchDistance, entries.size()); ++i) fetch(i);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::uint32_t key = ahead[i % kPrefetchDistance];
+    if (i + kPrefetchDistance < entries.size()) fetch(i + kPrefetchDistance);
+    if (key != 0) use(key, entries[i].Count);
   }
-  return kept;
 }
 
 }  // namespace
 
 void TDictionary::MergeTrigrams(std::span<const TrigramCount> entries, bool englishOnly) {
-  const std::vector<FilteredCount> kept = FilteredCounts(entries, englishOnly);
-  Storage& s = *storage_;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (i + kPrefetchDistance < kept.size()) s.Prefetch(kept[i + kPrefetchDistance].first);
-    AddNormalised(kept[i].first, kept[i].second, 0);
-  }
+  const Storage& s = *storage_;
+  ForEachKept(
+      entries, englishOnly, [&](std::uint32_t key) { s.PrefetchForWeight(key); },
+      [&](std::uint32_t key, std::int32_t count) { AddKey(key, count, 0); });
 }
 
 void TDictionary::MergeStartCounts(std::span<const TrigramCount> entries, bool englishOnly) {
-  const std::vector<FilteredCount> kept = FilteredCounts(entries, englishOnly);
   Storage& s = *storage_;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (i + kPrefetchDistance < kept.size()) s.Prefetch(kept[i + kPrefetchDistance].first);
-    const auto& [trigram, count] = kept[i];
-    if (count < 0) continue;
-    const Storage::IndexSlot& slot = s.SlotFor(KeyOf(trigram));
-    if (slot.Key != KeyOf(trigram)) continue;
-    std::int32_t& starts = s.Starts[s.SlotNumber(slot)];
-    starts = SaturatingAdd(starts, count);
-  }
+  ForEachKept(
+      entries, englishOnly, [&](std::uint32_t key) { s.PrefetchForStarts(key); },
+      [&](std::uint32_t key, std::int32_t count) {
+        if (count < 0) return;
+        const Storage::IndexSlot& slot = s.SlotFor(key);
+        if (slot.Key != key) return;
+        std::int32_t& starts = s.Starts[s.SlotNumber(slot)];
+        starts = SaturatingAdd(starts, count);
+      });
 }
 
 void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOnly,
@@ -221,14 +238,14 @@ void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOn
       if (slot.Key == key) {
         if (slot.Weight != kLargest) {
           ++slot.Weight;
-          ++s.PairWeight[key >> 8];
+          ++s.Pairs[key >> 8].Weight;
         }
         if (v0 == 0) {
           std::int32_t& starts = s.Starts[s.SlotNumber(slot)];
           if (starts != kLargest) ++starts;
         }
       } else {
-        AddNormalised({v1, v2, v3}, 1, v0 == 0 ? 1 : 0);
+        AddKey(key, 1, v0 == 0 ? 1 : 0);
       }
     }
     v0 = v1;
@@ -238,17 +255,18 @@ void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOn
   start = {v0, v1, v2};
 }
 
-bool TDictionary::AddNormalised(const Trigram& trigram, std::int32_t amount, std::int32_t starts) {
+bool TDictionary::AddKey(std::uint32_t key, std::int32_t amount, std::int32_t starts) {
   Storage& s = *storage_;
-  const std::uint32_t key = KeyOf(trigram);
   Storage::IndexSlot& slot = s.SlotFor(key);
-  const std::uint32_t pair = key >> 8;
-  std::int32_t& slotStarts = s.Starts[s.SlotNumber(slot)];
+  Storage::PairChain& pair = s.Pairs[key >> 8];
   if (slot.Key == key) {
     const std::int32_t old = slot.Weight;
     slot.Weight = SaturatingAdd(old, amount);
-    s.PairWeight[pair] += std::int64_t{slot.Weight} - old;
-    slotStarts = SaturatingAdd(slotStarts, starts);
+    pair.Weight += std::int64_t{slot.Weight} - old;
+    if (starts != 0) {
+      std::int32_t& slotStarts = s.Starts[s.SlotNumber(slot)];
+      slotStarts = SaturatingAdd(slotStarts, starts);
+    }
     return true;
   }
   if (count_ + 1 >= Slots) {
@@ -257,20 +275,16 @@ bool TDictionary::AddNormalised(const Trigram& trigram, std::int32_t amount, std
   }
 
   const std::int32_t entry = count_++;
-  s.First[entry] = trigram.First;
-  s.Second[entry] = trigram.Second;
-  s.Third[entry] = trigram.Third;
+  s.First[entry] = static_cast<std::uint8_t>(key >> 16);
+  s.Second[entry] = static_cast<std::uint8_t>(key >> 8);
+  s.Third[entry] = static_cast<std::uint8_t>(key);
   slot = {key, amount};
-  slotStarts = starts;
+  // A slot without a key holds no word starts, so most new entries need not touch Starts.
+  if (starts != 0) s.Starts[s.SlotNumber(slot)] = starts;
   s.Links[entry] = {s.SlotNumber(slot), kNone};
-  if (s.PairTail[pair] == kNone) {
-    s.PairHead[pair] = entry;
-  } else {
-    s.Links[s.PairTail[pair]].Next = entry;
-  }
-  s.PairTail[pair] = entry;
-  s.PairWeight[pair] += amount;
-  if (trigram.Third != 0) ++startEntries_;
+  s.Chain(pair, entry);
+  pair.Weight += amount;
+  if ((key & 0xFF) != 0) ++startEntries_;
   return true;
 }
 
@@ -278,9 +292,10 @@ std::optional<std::int32_t> TDictionary::PickNext(std::uint8_t a, std::uint8_t b
                                                   RandomSource& random) const {
   const Storage& s = *storage_;
   const std::uint32_t pair = PairOf(a, b);
-  const std::int64_t r = random.RandomBelow(s.PairWeight[pair]);
+  const Storage::PairChain& chain = s.Pairs[pair];
+  const std::int64_t r = random.RandomBelow(chain.Weight);
   std::int64_t total = 0;
-  for (std::int32_t i = s.PairHead[pair]; i != kNone; i = s.Links[i].Next) {
+  for (std::int32_t i = Storage::FirstOf(chain); i != kNone; i = s.Links[i].Next) {
     const std::int32_t weight = s.Index[s.Links[i].Slot].Weight;
     if (total <= r && r < total + weight) return i;
     total += weight;
@@ -299,7 +314,7 @@ std::optional<TDictionary::Counts> TDictionary::Find(std::uint8_t a, std::uint8_
 }
 
 std::int64_t TDictionary::PairWeight(std::uint8_t a, std::uint8_t b) const {
-  return storage_->PairWeight[PairOf(a, b)];
+  return storage_->Pairs[PairOf(a, b)].Weight;
 }
 
 void TDictionary::Clear() {

@@ -113,8 +113,9 @@ class TDictionary {
     void operator()(Storage* storage) const noexcept;
   };
 
-  // Adds amount (and starts word starts) for a trigram that has already passed NormaliseTrigram.
-  bool AddNormalised(const Trigram& trigram, std::int32_t amount, std::int32_t starts);
+  // Adds amount (and starts word starts) for the key (first, second and third character from the
+  // high byte down) of a trigram that has already passed NormaliseTrigram.
+  bool AddKey(std::uint32_t key, std::int32_t amount, std::int32_t starts);
 
   std::unique_ptr<Storage, StorageRelease> storage_;
   WordSet words_;
