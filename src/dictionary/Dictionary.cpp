@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -44,29 +45,18 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 
 // Plain arrays of integers, so that zeroed memory already holds them (AllocateZeroedPages): a new
 // table writes nothing, and a run that uses a few thousand entries touches a few thousand slots of
-// its 5 MB.
+// its 5 MB. A fresh huge page costs its zeroing on first touch, so the arrays every run uses come
+// first and fill two of them; word starts, which most runs of the command line never load, follow.
 struct TDictionary::Storage {
-  std::array<std::uint8_t, Slots> First;
-  std::array<std::uint8_t, Slots> Second;
-  std::array<std::uint8_t, Slots> Third;
-
-  // The weight lives in the index slot, so counting a known trigram touches one cache line.
-  // Key 0 means empty, which no entry can have since First is never 0. Slots never move.
+  // The weight lives in the index slot, so counting a known trigram touches one cache line; so do
+  // the entry's characters, in its key. Key 0 means empty, which no entry can have since its first
+  // character is never 0. Slots never move.
   struct IndexSlot {
     std::uint32_t Key;
     std::int32_t Weight;
   };
   std::array<IndexSlot, kIndexSize> Index;
-  // Word starts per index slot, apart from the weights: only a minority of windows start a word,
-  // so counting the others touches no further cache line.
-  std::array<std::int32_t, kIndexSize> Starts;
 
-  // Per entry: its index slot and the next entry of the same pair, in table order.
-  struct PairLink {
-    std::uint32_t Slot;
-    std::int32_t Next;
-  };
-  std::array<PairLink, Slots> Links;
   // Per pair, in one cache line with its neighbours: the weight sum, kept in 64 bits (a pair has
   // at most 256 entries of 32-bit weights), and the ends of its chain as entry number plus one, so
   // that zeroed memory holds a pair without entries.
@@ -76,6 +66,17 @@ struct TDictionary::Storage {
     std::uint32_t LastPlusOne;
   };
   std::array<PairChain, kPairs> Pairs;
+
+  // Per entry: its index slot and the next entry of the same pair, in table order.
+  struct PairLink {
+    std::uint32_t Slot;
+    std::int32_t Next;
+  };
+  std::array<PairLink, Slots> Links;
+
+  // Word starts per index slot, apart from the weights: only a minority of windows start a word,
+  // so counting the others touches no further cache line.
+  std::array<std::int32_t, kIndexSize> Starts;
 
   void Reset() {
     Index.fill(IndexSlot{0, 0});
@@ -115,6 +116,7 @@ struct TDictionary::Storage {
     return Index[slot];
   }
 
+  std::uint32_t EntryKey(std::int32_t entry) const { return Index[Links[entry].Slot].Key; }
   std::int32_t WeightOf(std::int32_t entry) const { return Index[Links[entry].Slot].Weight; }
   std::int32_t StartsOf(std::int32_t entry) const { return Starts[Links[entry].Slot]; }
   std::uint32_t SlotNumber(const IndexSlot& slot) const {
@@ -125,6 +127,8 @@ struct TDictionary::Storage {
 // Zeroed memory implicitly holds the Storage of all-zero integers, the table's empty state.
 TDictionary::TDictionary() : storage_(static_cast<Storage*>(AllocateZeroedPages(sizeof(Storage)))) {
   static_assert(std::is_trivial_v<Storage>, "zeroed memory must hold a Storage as it is");
+  static_assert(offsetof(Storage, Starts) <= (std::size_t{4} << 20),
+                "what every run touches fits in two huge pages");
 }
 
 void TDictionary::StorageRelease::operator()(Storage* storage) const noexcept {
@@ -275,9 +279,6 @@ bool TDictionary::AddKey(std::uint32_t key, std::int32_t amount, std::int32_t st
   }
 
   const std::int32_t entry = count_++;
-  s.First[entry] = static_cast<std::uint8_t>(key >> 16);
-  s.Second[entry] = static_cast<std::uint8_t>(key >> 8);
-  s.Third[entry] = static_cast<std::uint8_t>(key);
   slot = {key, amount};
   // A slot without a key holds no word starts, so most new entries need not touch Starts.
   if (starts != 0) s.Starts[s.SlotNumber(slot)] = starts;
@@ -325,9 +326,15 @@ void TDictionary::Clear() {
   refusedByFullTable_ = 0;
 }
 
-std::uint8_t TDictionary::First(std::int32_t i) const { return storage_->First[i]; }
-std::uint8_t TDictionary::Second(std::int32_t i) const { return storage_->Second[i]; }
-std::uint8_t TDictionary::Third(std::int32_t i) const { return storage_->Third[i]; }
+std::uint8_t TDictionary::First(std::int32_t i) const {
+  return static_cast<std::uint8_t>(storage_->EntryKey(i) >> 16);
+}
+std::uint8_t TDictionary::Second(std::int32_t i) const {
+  return static_cast<std::uint8_t>(storage_->EntryKey(i) >> 8);
+}
+std::uint8_t TDictionary::Third(std::int32_t i) const {
+  return static_cast<std::uint8_t>(storage_->EntryKey(i));
+}
 std::int32_t TDictionary::Weight(std::int32_t i) const { return storage_->WeightOf(i); }
 std::int32_t TDictionary::StartCount(std::int32_t i) const { return storage_->StartsOf(i); }
 
