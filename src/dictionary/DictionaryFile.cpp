@@ -22,9 +22,10 @@ static_assert(std::string_view("\n\rVelmoro 1.0 Dictionary, Velmoro team\n\r").s
 namespace {
 
 constexpr std::int64_t kRecordSize = 7;
-// Small blocks keep the buffers within a few pages: on a short run a page fault costs more than
-// the extra reads from the page cache.
-constexpr std::int64_t kRecordsPerBlock = 512;
+// Blocks of 14 KiB: each read is a system call that costs more than its copy, while every fresh
+// page of the buffers costs a page fault on a short run. Measured on whole-file loads, 512 and
+// 8192 records were both slower.
+constexpr std::int64_t kRecordsPerBlock = 2048;
 
 void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
