@@ -199,7 +199,9 @@ void ForEachKept(std::span<const TrigramCount> entries, bool englishOnly, Prefet
 
 }  // namespace
 
-void TDictionary::MergeTrigrams(std::span<const TrigramCount> entries, bool englishOnly) {
+// Flattened, so that adding each entry is inlined here alone; learning's loop keeps its shape.
+[[gnu::flatten]] void TDictionary::MergeTrigrams(std::span<const TrigramCount> entries,
+                                                 bool englishOnly) {
   const Storage& s = *storage_;
   ForEachKept(
       entries, englishOnly, [&](std::uint32_t key) { s.PrefetchForWeight(key); },
