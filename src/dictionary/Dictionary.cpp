@@ -57,15 +57,16 @@ struct TDictionary::Storage {
   };
   std::array<IndexSlot, kIndexSize> Index;
 
-  // Per pair, in one cache line with its neighbours: the weight sum, kept in 64 bits (a pair has
-  // at most 256 entries of 32-bit weights), and the ends of its chain as entry number plus one, so
-  // that zeroed memory holds a pair without entries.
-  struct PairChain {
-    std::int64_t Weight;
+  // Per pair: the weight sum, kept in 64 bits (a pair has at most 256 entries of 32-bit weights),
+  // and apart from it the ends of its chain, as entry numbers plus one so that zeroed memory holds
+  // a pair without entries. Learning adds to the sums in its hot loop and never follows a chain,
+  // so the sums alone share its cache.
+  std::array<std::int64_t, kPairs> PairWeight;
+  struct ChainEnds {
     std::uint32_t FirstPlusOne;
     std::uint32_t LastPlusOne;
   };
-  std::array<PairChain, kPairs> Pairs;
+  std::array<ChainEnds, kPairs> Chains;
 
   // Per entry: its index slot and the next entry of the same pair, in table order.
   struct PairLink {
@@ -81,28 +82,31 @@ struct TDictionary::Storage {
   void Reset() {
     Index.fill(IndexSlot{0, 0});
     Starts.fill(0);
-    Pairs.fill(PairChain{0, 0, 0});
+    PairWeight.fill(0);
+    Chains.fill(ChainEnds{0, 0});
   }
 
-  static std::int32_t FirstOf(const PairChain& pair) {
-    return static_cast<std::int32_t>(pair.FirstPlusOne) - 1;
+  std::int32_t FirstOf(std::uint32_t pair) const {
+    return static_cast<std::int32_t>(Chains[pair].FirstPlusOne) - 1;
   }
 
   // Appends the new entry to the chain of its pair.
-  void Chain(PairChain& pair, std::int32_t entry) {
+  void Chain(std::uint32_t pair, std::int32_t entry) {
+    ChainEnds& ends = Chains[pair];
     const auto plusOne = static_cast<std::uint32_t>(entry) + 1;
-    if (pair.LastPlusOne == 0) {
-      pair.FirstPlusOne = plusOne;
+    if (ends.LastPlusOne == 0) {
+      ends.FirstPlusOne = plusOne;
     } else {
-      Links[pair.LastPlusOne - 1].Next = entry;
+      Links[ends.LastPlusOne - 1].Next = entry;
     }
-    pair.LastPlusOne = plusOne;
+    ends.LastPlusOne = plusOne;
   }
 
   // Ask for the memory that merging a weight, or word starts, for the filtered trigram touches.
   void PrefetchForWeight(std::uint32_t key) const {
     __builtin_prefetch(&Index[HomeSlot(key)]);
-    __builtin_prefetch(&Pairs[key >> 8]);
+    __builtin_prefetch(&PairWeight[key >> 8]);
+    __builtin_prefetch(&Chains[key >> 8]);
   }
   void PrefetchForStarts(std::uint32_t key) const {
     __builtin_prefetch(&Index[HomeSlot(key)]);
@@ -244,7 +248,7 @@ void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOn
       if (slot.Key == key) {
         if (slot.Weight != kLargest) {
           ++slot.Weight;
-          ++s.Pairs[key >> 8].Weight;
+          ++s.PairWeight[key >> 8];
         }
         if (v0 == 0) {
           std::int32_t& starts = s.Starts[s.SlotNumber(slot)];
@@ -264,11 +268,11 @@ void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOn
 bool TDictionary::AddKey(std::uint32_t key, std::int32_t amount, std::int32_t starts) {
   Storage& s = *storage_;
   Storage::IndexSlot& slot = s.SlotFor(key);
-  Storage::PairChain& pair = s.Pairs[key >> 8];
+  const std::uint32_t pair = key >> 8;
   if (slot.Key == key) {
     const std::int32_t old = slot.Weight;
     slot.Weight = SaturatingAdd(old, amount);
-    pair.Weight += std::int64_t{slot.Weight} - old;
+    s.PairWeight[pair] += std::int64_t{slot.Weight} - old;
     if (starts != 0) {
       std::int32_t& slotStarts = s.Starts[s.SlotNumber(slot)];
       slotStarts = SaturatingAdd(slotStarts, starts);
@@ -286,7 +290,7 @@ bool TDictionary::AddKey(std::uint32_t key, std::int32_t amount, std::int32_t st
   if (starts != 0) s.Starts[s.SlotNumber(slot)] = starts;
   s.Links[entry] = {s.SlotNumber(slot), kNone};
   s.Chain(pair, entry);
-  pair.Weight += amount;
+  s.PairWeight[pair] += amount;
   if ((key & 0xFF) != 0) ++startEntries_;
   return true;
 }
@@ -295,10 +299,9 @@ std::optional<std::int32_t> TDictionary::PickNext(std::uint8_t a, std::uint8_t b
                                                   RandomSource& random) const {
   const Storage& s = *storage_;
   const std::uint32_t pair = PairOf(a, b);
-  const Storage::PairChain& chain = s.Pairs[pair];
-  const std::int64_t r = random.RandomBelow(chain.Weight);
+  const std::int64_t r = random.RandomBelow(s.PairWeight[pair]);
   std::int64_t total = 0;
-  for (std::int32_t i = Storage::FirstOf(chain); i != kNone; i = s.Links[i].Next) {
+  for (std::int32_t i = s.FirstOf(pair); i != kNone; i = s.Links[i].Next) {
     const std::int32_t weight = s.Index[s.Links[i].Slot].Weight;
     if (total <= r && r < total + weight) return i;
     total += weight;
@@ -317,7 +320,7 @@ std::optional<TDictionary::Counts> TDictionary::Find(std::uint8_t a, std::uint8_
 }
 
 std::int64_t TDictionary::PairWeight(std::uint8_t a, std::uint8_t b) const {
-  return storage_->Pairs[PairOf(a, b)].Weight;
+  return storage_->PairWeight[PairOf(a, b)];
 }
 
 void TDictionary::Clear() {
