@@ -3,8 +3,11 @@
 // same weights, same choices and the same words, on random inputs and a table-filling text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "CollectWords.h"
 #include "DictionaryFile.h"
@@ -43,6 +46,24 @@ void ExpectSamePicks(const TDictionary& d, const LinearScanDictionary& o, std::u
   ASSERT_EQ(forIndex.State(), forOracle.State());
 }
 
+void ExpectSameEntries(const TDictionary& d, const TDictionary& e) {
+  ASSERT_EQ(d.Count(), e.Count());
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    ASSERT_EQ(d.First(i), e.First(i)) << i;
+    ASSERT_EQ(d.Second(i), e.Second(i)) << i;
+    ASSERT_EQ(d.Third(i), e.Third(i)) << i;
+    ASSERT_EQ(d.Weight(i), e.Weight(i)) << i;
+    ASSERT_EQ(d.StartCount(i), e.StartCount(i)) << i;
+  }
+  ASSERT_EQ(d.StartEntryCount(), e.StartEntryCount());
+}
+
+void AppendInt32(std::string& bytes, std::int32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    bytes.push_back(static_cast<char>(static_cast<std::uint32_t>(value) >> shift));
+  }
+}
+
 std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -72,6 +93,82 @@ TEST(Differential, RandomTrigramsAndWeightsInBothModes) {
     }
     ExpectSameTable(*d, o);
     ExpectSamePicks(*d, o, round);
+  }
+}
+
+// A file's records, merged in blocks that filter and fetch ahead, against the same records merged
+// one by one: repeats close together, records the filter refuses between them, extreme weights,
+// more records than one read block, and a table that already holds entries.
+TEST(Differential, FileRecordsMergeAsTheyWouldOneByOne) {
+  std::mt19937 engine(20261213);
+  const std::string alphabet = "aAbBcC1 .\x80\xFF[_z{";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> weight(-3, 9);
+  std::bernoulli_distribution extreme(0.02);
+  struct Record {
+    std::uint8_t First, Second, Third;
+    std::int32_t Count;
+  };
+  const auto randomRecords = [&](int count, bool starts) {
+    std::vector<Record> records;
+    for (int i = 0; i < count; ++i) {
+      const std::int32_t n =
+          extreme(engine) ? (weight(engine) > 3 ? INT32_MAX : INT32_MIN) : weight(engine);
+      records.push_back({static_cast<std::uint8_t>(alphabet[pick(engine)]),
+                         static_cast<std::uint8_t>(alphabet[pick(engine)]),
+                         static_cast<std::uint8_t>(alphabet[pick(engine)]),
+                         // A negative start count makes the whole section ignored.
+                         starts ? std::max(n, 0) : n});
+    }
+    return records;
+  };
+  const auto recordBytes = [](const std::vector<Record>& records) {
+    std::string bytes;
+    AppendInt32(bytes, static_cast<std::int32_t>(records.size()));
+    for (const Record& r : records) {
+      bytes +=
+          {static_cast<char>(r.First), static_cast<char>(r.Second), static_cast<char>(r.Third)};
+      AppendInt32(bytes, r.Count);
+    }
+    return bytes;
+  };
+
+  testing::TempDir dir;
+  for (const bool englishOnly : {false, true}) {
+    const std::vector<Record> already = randomRecords(300, false);
+    const std::vector<Record> entries = randomRecords(5000, false);
+    const std::vector<Record> starts = randomRecords(3000, true);
+    std::string banner;
+    AppendInt32(banner, 4);
+    banner += "Test";
+    testing::WriteBytes(dir.File("records.VMDic"), banner + recordBytes(entries) + banner +
+                                                       std::string(kStartSectionTag) +
+                                                       recordBytes(starts));
+
+    auto loaded = std::make_unique<TDictionary>();
+    auto oneByOne = std::make_unique<TDictionary>();
+    LinearScanDictionary oracle;
+    for (const Record& r : already) {
+      loaded->MergeTrigram(r.First, r.Second, r.Third, r.Count, englishOnly);
+      oneByOne->MergeTrigram(r.First, r.Second, r.Third, r.Count, englishOnly);
+      oracle.MergeTrigram(r.First, r.Second, r.Third, r.Count, englishOnly);
+    }
+    const std::int32_t before = loaded->Count();
+    ReadNotes notes;
+    ASSERT_EQ(ReadDictionaryFile(dir.File("records.VMDic"), *loaded, englishOnly, &notes),
+              ReadOutcome::Loaded);
+    EXPECT_FALSE(notes.StartSectionIgnored);
+    for (const Record& r : entries) {
+      oneByOne->MergeTrigram(r.First, r.Second, r.Third, r.Count, englishOnly);
+      oracle.MergeTrigram(r.First, r.Second, r.Third, r.Count, englishOnly);
+    }
+    for (const Record& r : starts) {
+      oneByOne->MergeStartCount(r.First, r.Second, r.Third, r.Count, englishOnly);
+    }
+
+    ASSERT_GT(loaded->Count(), before);
+    ExpectSameEntries(*loaded, *oneByOne);
+    ExpectSamePicks(*loaded, oracle, englishOnly ? 2 : 3);
   }
 }
 
