@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CollectWords.h"
@@ -21,7 +22,9 @@ namespace {
 
 using oracle::LinearScanDictionary;
 
-void ExpectSameTable(const TDictionary& d, const LinearScanDictionary& o) {
+// Against the oracle, or against another TDictionary.
+template <typename Expected>
+void ExpectSameTable(const TDictionary& d, const Expected& o) {
   ASSERT_EQ(d.Count(), o.Count());
   for (std::int32_t i = 0; i < d.Count(); ++i) {
     ASSERT_EQ(d.First(i), o.First(i)) << i;
@@ -46,48 +49,49 @@ void ExpectSamePicks(const TDictionary& d, const LinearScanDictionary& o, std::u
   ASSERT_EQ(forIndex.State(), forOracle.State());
 }
 
-void ExpectSameEntries(const TDictionary& d, const TDictionary& e) {
-  ASSERT_EQ(d.Count(), e.Count());
-  for (std::int32_t i = 0; i < d.Count(); ++i) {
-    ASSERT_EQ(d.First(i), e.First(i)) << i;
-    ASSERT_EQ(d.Second(i), e.Second(i)) << i;
-    ASSERT_EQ(d.Third(i), e.Third(i)) << i;
-    ASSERT_EQ(d.Weight(i), e.Weight(i)) << i;
-    ASSERT_EQ(d.StartCount(i), e.StartCount(i)) << i;
-  }
-  ASSERT_EQ(d.StartEntryCount(), e.StartEntryCount());
-}
-
 void AppendInt32(std::string& bytes, std::int32_t value) {
   for (int shift = 0; shift < 32; shift += 8) {
     bytes.push_back(static_cast<char>(static_cast<std::uint32_t>(value) >> shift));
   }
 }
 
+// Trigrams over a small alphabet, so that repeats and shared pairs are common, with weights that
+// are now and then extreme, to test saturation.
+class RandomTrigrams {
+ public:
+  explicit RandomTrigrams(std::uint32_t seed) : Engine(seed) {}
+  std::uint8_t Character() { return static_cast<std::uint8_t>(kAlphabet[pick_(Engine)]); }
+  std::int32_t Weight() {
+    return extreme_(Engine) ? (weight_(Engine) > 3 ? INT32_MAX : INT32_MIN) : weight_(Engine);
+  }
+
+  std::mt19937 Engine;
+
+ private:
+  static constexpr std::string_view kAlphabet = "aAbBcC1 .\x80\xFF[_z{";
+  std::uniform_int_distribution<std::size_t> pick_{0, kAlphabet.size() - 1};
+  std::uniform_int_distribution<int> weight_{-3, 9};
+  std::bernoulli_distribution extreme_{0.02};
+};
+
 std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 TEST(Differential, RandomTrigramsAndWeightsInBothModes) {
-  std::mt19937 engine(20261212);
-  // Small alphabets make repeats and shared pairs common; extreme weights test saturation.
-  const std::string alphabet = "aAbBcC1 .\x80\xFF[_z{";
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::uniform_int_distribution<int> weight(-3, 9);
-  std::bernoulli_distribution extreme(0.02);
+  RandomTrigrams random(20261212);
   std::bernoulli_distribution english(0.3);
   for (int round = 0; round < 5; ++round) {
     auto d = std::make_unique<TDictionary>();
     LinearScanDictionary o;
     for (int i = 0; i < 5000; ++i) {
-      const auto c1 = static_cast<std::uint8_t>(alphabet[pick(engine)]);
-      const auto c2 = static_cast<std::uint8_t>(alphabet[pick(engine)]);
-      const auto c3 = static_cast<std::uint8_t>(alphabet[pick(engine)]);
-      const bool flag = english(engine);
-      const std::int32_t n =
-          extreme(engine) ? (weight(engine) > 3 ? INT32_MAX : INT32_MIN) : weight(engine);
+      const auto c1 = random.Character();
+      const auto c2 = random.Character();
+      const auto c3 = random.Character();
+      const bool flag = english(random.Engine);
+      const std::int32_t n = random.Weight();
       ASSERT_EQ(d->MergeTrigram(c1, c2, c3, n, flag), o.MergeTrigram(c1, c2, c3, n, flag));
-      const bool atWordStart = english(engine);
+      const bool atWordStart = english(random.Engine);
       ASSERT_EQ(d->AddTrigram(c3, c1, c2, flag, atWordStart),
                 o.AddTrigram(c3, c1, c2, flag, atWordStart));
     }
@@ -100,11 +104,7 @@ TEST(Differential, RandomTrigramsAndWeightsInBothModes) {
 // one by one: repeats close together, records the filter refuses between them, extreme weights,
 // more records than one read block, and a table that already holds entries.
 TEST(Differential, FileRecordsMergeAsTheyWouldOneByOne) {
-  std::mt19937 engine(20261213);
-  const std::string alphabet = "aAbBcC1 .\x80\xFF[_z{";
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::uniform_int_distribution<int> weight(-3, 9);
-  std::bernoulli_distribution extreme(0.02);
+  RandomTrigrams random(20261213);
   struct Record {
     std::uint8_t First, Second, Third;
     std::int32_t Count;
@@ -112,13 +112,11 @@ TEST(Differential, FileRecordsMergeAsTheyWouldOneByOne) {
   const auto randomRecords = [&](int count, bool starts) {
     std::vector<Record> records;
     for (int i = 0; i < count; ++i) {
-      const std::int32_t n =
-          extreme(engine) ? (weight(engine) > 3 ? INT32_MAX : INT32_MIN) : weight(engine);
-      records.push_back({static_cast<std::uint8_t>(alphabet[pick(engine)]),
-                         static_cast<std::uint8_t>(alphabet[pick(engine)]),
-                         static_cast<std::uint8_t>(alphabet[pick(engine)]),
-                         // A negative start count makes the whole section ignored.
-                         starts ? std::max(n, 0) : n});
+      const std::int32_t n = random.Weight();
+      const std::uint8_t first = random.Character();
+      const std::uint8_t second = random.Character();
+      // A negative start count makes the whole section ignored.
+      records.push_back({first, second, random.Character(), starts ? std::max(n, 0) : n});
     }
     return records;
   };
@@ -167,7 +165,8 @@ TEST(Differential, FileRecordsMergeAsTheyWouldOneByOne) {
     }
 
     ASSERT_GT(loaded->Count(), before);
-    ExpectSameEntries(*loaded, *oneByOne);
+    ExpectSameTable(*loaded, *oneByOne);
+    EXPECT_EQ(loaded->StartEntryCount(), oneByOne->StartEntryCount());
     ExpectSamePicks(*loaded, oracle, englishOnly ? 2 : 3);
   }
 }
