@@ -37,7 +37,7 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
                       ? "TLDs to try each name on, comma-separated"
                       : "TLD for names without a dot; a comma-separated list checks each such "
                         "name on each")
-      ->capture_default_str()
+      ->option_text("TLD[,TLD...] (default: " + options.Tld + ")")
       ->check([tld](const std::string& text) {
         const auto tlds = SplitTlds(text);
         if (!tlds) return std::string("expected TLDs such as com or com,net");

@@ -96,8 +96,9 @@ TEST_F(CliTest, UsageErrorsExitTwoWithUsage) {
   }
 }
 
-// Numbers show their bounds and defaults in words, never CLI11's "INT:INT in [1 - 64]=4".
-TEST_F(CliTest, HelpShowsNumbersAsPeopleReadThem) {
+// Numbers show their bounds and defaults in words, never CLI11's "INT:INT in [1 - 64]=4", and
+// lists their form, never "TEXT=com".
+TEST_F(CliTest, HelpShowsValuesAsPeopleReadThem) {
   const struct {
     const char* Command;
     const char* Line;
@@ -109,12 +110,15 @@ TEST_F(CliTest, HelpShowsNumbersAsPeopleReadThem) {
       {"find", "--max-checks INT 1 or more "},
       {"check", "--jobs INT 1 to 64 (default: 4)"},
       {"check", "--rate NUMBER 0 to 1000 (default: 4)"},
+      {"check", "--tld TLD[,TLD...] (default: com)"},
+      {"find", "--tld TLD[,TLD...] (default: com)"},
   };
   for (const auto& c : cases) {
     const CliRun run = Cli(std::string(c.Command) + " --help");
     EXPECT_EQ(run.Status, 0) << c.Command;
     EXPECT_NE(run.Out.find(c.Line), std::string::npos) << c.Command << ":\n" << run.Out;
     EXPECT_EQ(run.Out.find(" in ["), std::string::npos) << c.Command << ":\n" << run.Out;
+    EXPECT_EQ(run.Out.find("TEXT="), std::string::npos) << c.Command << ":\n" << run.Out;
   }
 }
 
