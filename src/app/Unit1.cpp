@@ -17,7 +17,6 @@
 #include "ProgressBarDriver.h"
 #include "SettingsStore.h"
 #include "TextOfBytes.h"
-#include "WhoisError.h"
 #include "WordGenerator.h"
 #include "WorkerProgress.h"
 #include "ui_Unit1.h"
@@ -119,8 +118,6 @@ void TForm1::Guarded(Handler handler) {
   if (busy_) return;
   try {
     handler();
-  } catch (const velmoro::WhoisError& error) {
-    ShowErrorBox(error.Failure().Text);  // "Socket Error # 10061", the reason on the next line
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   } catch (...) {

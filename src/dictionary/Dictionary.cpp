@@ -120,6 +120,17 @@ struct TDictionary::Storage {
     return Index[slot];
   }
 
+  // Adds n word starts to the entry of key if the table holds it; false (and nothing changes)
+  // when it does not or n is negative.
+  bool AddStarts(std::uint32_t key, std::int32_t n) {
+    if (n < 0) return false;
+    const IndexSlot& slot = SlotFor(key);
+    if (slot.Key != key) return false;
+    std::int32_t& starts = Starts[SlotNumber(slot)];
+    starts = SaturatingAdd(starts, n);
+    return true;
+  }
+
   std::uint32_t EntryKey(std::int32_t entry) const { return Index[Links[entry].Slot].Key; }
   std::int32_t WeightOf(std::int32_t entry) const { return Index[Links[entry].Slot].Weight; }
   std::int32_t StartsOf(std::int32_t entry) const { return Starts[Links[entry].Slot]; }
@@ -156,13 +167,7 @@ bool TDictionary::MergeTrigram(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3
 bool TDictionary::MergeStartCount(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::int32_t n,
                                   bool englishOnly) {
   const auto trigram = NormaliseTrigram(c1, c2, c3, englishOnly);
-  if (!trigram || n < 0) return false;
-  Storage& s = *storage_;
-  Storage::IndexSlot& slot = s.SlotFor(KeyOf(*trigram));
-  if (slot.Key != KeyOf(*trigram)) return false;
-  std::int32_t& starts = s.Starts[s.SlotNumber(slot)];
-  starts = SaturatingAdd(starts, n);
-  return true;
+  return trigram && storage_->AddStarts(KeyOf(*trigram), n);
 }
 
 namespace {
@@ -216,13 +221,7 @@ void TDictionary::MergeStartCounts(std::span<const TrigramCount> entries, bool e
   Storage& s = *storage_;
   ForEachKept(
       entries, englishOnly, [&](std::uint32_t key) { s.PrefetchForStarts(key); },
-      [&](std::uint32_t key, std::int32_t count) {
-        if (count < 0) return;
-        const Storage::IndexSlot& slot = s.SlotFor(key);
-        if (slot.Key != key) return;
-        std::int32_t& starts = s.Starts[s.SlotNumber(slot)];
-        starts = SaturatingAdd(starts, count);
-      });
+      [&](std::uint32_t key, std::int32_t count) { s.AddStarts(key, count); });
 }
 
 void TDictionary::AddWindows(std::span<const std::uint8_t> bytes, bool englishOnly,

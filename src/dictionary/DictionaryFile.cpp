@@ -50,6 +50,11 @@ std::int32_t Int32At(const std::uint8_t* bytes) {
   return static_cast<std::int32_t>(bits);
 }
 
+// First, Second, Third and the 4-byte count of one record.
+TrigramCount RecordAt(const std::uint8_t* record) {
+  return {record[0], record[1], record[2], Int32At(record + 3)};
+}
+
 void AppendRecord(std::vector<std::uint8_t>& out, const TDictionary& dictionary, std::int32_t i,
                   std::int32_t value) {
   out.push_back(dictionary.First(i));
@@ -118,8 +123,7 @@ bool ForEachBlock(int fd, std::int64_t offset, std::int64_t count, Use use) {
       return false;
     }
     for (std::int64_t r = 0; r < records; ++r) {
-      const std::uint8_t* record = bytes.data() + kRecordSize * r;
-      entries[r] = {record[0], record[1], record[2], Int32At(record + 3)};
+      entries[r] = RecordAt(bytes.data() + kRecordSize * r);
     }
     if (!use(std::span<const TrigramCount>(entries.data(), records))) return false;
     done += records;
@@ -179,12 +183,11 @@ void MergeSections(int fd, std::int64_t size, std::int64_t closingOffset, TDicti
           return;
         }
       }
+      if (!parts.WordStarts) break;  // read only to find where the words begin
       std::vector<TrigramCount> starts(records);
-      for (std::size_t r = 0; r < records; ++r) {
-        const std::uint8_t* record = bytes.data() + kRecordSize * r;
-        starts[r] = {record[0], record[1], record[2], Int32At(record + 3)};
-      }
-      if (parts.WordStarts) dictionary.MergeStartCounts(starts, englishOnly);
+      for (std::size_t r = 0; r < records; ++r)
+        starts[r] = RecordAt(bytes.data() + kRecordSize * r);
+      dictionary.MergeStartCounts(starts, englishOnly);
       break;
     }
   }
