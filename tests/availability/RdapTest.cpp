@@ -76,16 +76,46 @@ TEST(RdapReply, EachAnswerGivesItsVerdict) {
        "HTTP 200",
        {},
        {}},
+      {"the domain's object, class name in capitals",
+       Answer(200, R"({"objectClassName":"DOMAIN","ldhName":"example.com"})"),
+       Availability::Taken,
+       "HTTP 200",
+       {},
+       {}},
       {"another name's object",
-       Answer(200, R"({"ldhName":"example.net"})"),
+       Answer(200, R"({"objectClassName":"domain","ldhName":"example.net"})"),
        Availability::Unknown,
        "answer about example.net",
        {},
        {}},
       {"another name with control bytes",
-       Answer(200, R"({"ldhName":"a\u001b[2J\n.com"})"),
+       Answer(200, R"({"objectClassName":"domain","ldhName":"a\u001b[2J\n.com"})"),
        Availability::Unknown,
        "answer about a\\x1B[2J\\x0A.com",
+       {},
+       {}},
+      {"an entity of the same name",
+       Answer(200, R"({"objectClassName":"entity","ldhName":"example.com"})"),
+       Availability::Unknown,
+       "not an RDAP domain object",
+       {},
+       {}},
+      {"a nameserver of the same name",
+       Answer(200, R"({"objectClassName":"nameserver","ldhName":"example.com"})"),
+       Availability::Unknown,
+       "not an RDAP domain object",
+       {},
+       {}},
+      {"an object of no class",
+       Answer(200, R"({"ldhName":"example.com"})"),
+       Availability::Unknown,
+       "not an RDAP domain object",
+       {},
+       {}},
+      {"a class that is not a string",
+       Answer(200, R"({"objectClassName":["domain"],"ldhName":"example.com"})"),
+       Availability::Unknown,
+       "not an RDAP domain object",
        {},
        {}},
       {"a web page",
@@ -134,11 +164,11 @@ TEST(RdapReply, EachAnswerGivesItsVerdict) {
        {},
        WithBodyBytes(4096)},
       {"body at the limit",
-       Answer(200, R"({"ldhName":"example.com"})"),
+       Answer(200, R"({"objectClassName":"domain","ldhName":"example.com"})"),
        Availability::Taken,
        "HTTP 200",
        {},
-       WithBodyBytes(25)},
+       WithBodyBytes(52)},
       {"silent past the time limit",
        Hanging(5s),
        Availability::Unknown,
@@ -176,7 +206,12 @@ TEST(RdapReply, A404IsFreeOnlyWhenItIsAnRdapAnswer) {
   } cases[] = {
       {"", Availability::Free, "HTTP 404"},
       {R"({"errorCode":404,"title":"Not Found"})", Availability::Free, "HTTP 404"},
-      {R"({"rdapConformance":["rdap_level_0"]})", Availability::Free, "HTTP 404"},
+      {R"({"rdapConformance":["rdap_level_0"],"errorCode":404})", Availability::Free, "HTTP 404"},
+      // Gateways and CDNs answer a wrong path with JSON of their own.
+      {R"({"rdapConformance":["rdap_level_0"]})", Availability::Unknown, kNotRdap},
+      {R"({"message":"Not Found"})", Availability::Unknown, kNotRdap},
+      {R"({"error":"no route","status":404})", Availability::Unknown, kNotRdap},
+      {"{}", Availability::Unknown, kNotRdap},
       {"<html><head><title>404 Not Found</title></head></html>", Availability::Unknown, kNotRdap},
       {"Not Found", Availability::Unknown, kNotRdap},
       {R"({"errorCode":500})", Availability::Unknown, kNotRdap},
@@ -216,7 +251,7 @@ TEST(RdapReply, RefusedConnectionIsUnknownWithTheReason) {
 
 TEST(RdapReply, FailureTextIsMadePrintable) {
   HttpReply reply;
-  reply.Failure = NetworkFailure{FailureKind::Other, 0, "bad\tthing\r\nhere"};
+  reply.Failure = NetworkFailure{FailureKind::Other, 0, "bad\tthing\r\nhere", {}};
   EXPECT_EQ(ReadRdapReply("example.com", reply).Result.Detail, "bad\\x09thing here");
 }
 
@@ -392,18 +427,38 @@ TEST(HttpSession, SilentProxyMeetsTheConnectLimit) {
   EXPECT_EQ(reading.Result.Detail, "Timed out connecting (limit 300 ms).");
 }
 
-TEST(RetryAfterDelay, WholeSecondsUpToHalfAMinuteAndOneSecondOtherwise) {
+// Seconds up to half a minute; an HTTP date, in any of its three forms, is the time until then
+// from 1 s to 30 s; anything else is 1 s.
+TEST(RetryAfterDelay, SecondsOrTheTimeUntilADateWithinHalfAMinute) {
+  // Wed, 21 Oct 2015 07:28:00 GMT
+  const auto now = std::chrono::system_clock::from_time_t(1445412480);
   const struct {
     std::string Value;
     std::chrono::milliseconds Delay;
   } cases[] = {
-      {"", 1s},    {"0", 0s},   {"5", 5s},
-      {"30", 30s}, {"31", 30s}, {"999999999999999999999", 30s},
-      {"-3", 1s},  {" 7 ", 7s}, {"\t12", 12s},
-      {"1.5", 1s}, {"5 s", 1s}, {"Wed, 21 Oct 2015 07:28:00 GMT", 1s},
+      {"", 1s},
+      {"0", 0s},
+      {"5", 5s},
+      {"30", 30s},
+      {"31", 30s},
+      {"999999999999999999999", 30s},
+      {"-3", 1s},
+      {" 7 ", 7s},
+      {"\t12", 12s},
+      {"1.5", 1s},
+      {"5 s", 1s},
+      {"Wed, 21 Oct 2015 07:28:12 GMT", 12s},
+      {"Wednesday, 21-Oct-15 07:28:20 GMT", 20s},
+      {"Wed Oct 21 07:28:25 2015", 25s},
+      {"Wed, 21 Oct 2015 07:29:00 GMT", 30s},
+      {"Wed, 21 Oct 2015 08:28:00 GMT", 30s},
+      {"Wed, 21 Oct 2015 07:28:00 GMT", 1s},
+      {"Tue, 20 Oct 2015 07:28:00 GMT", 1s},
+      {"Wed, 21 Oct 2015 07:28:00.5 GMT", 1s},
+      {"soon", 1s},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RetryAfterDelay(c.Value), c.Delay) << '"' << c.Value << '"';
+    EXPECT_EQ(RetryAfterDelay(c.Value, now), c.Delay) << '"' << c.Value << '"';
   }
 }
 
