@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +18,10 @@
 #include "RdapVerdict.h"
 #include "ScriptedHttpServer.h"
 #include "ScriptedServer.h"
+#include "ServerUrl.h"
 #include "TempDir.h"
+#include "TestDnsServer.h"
+#include "Transport.h"
 
 namespace velmoro {
 namespace {
@@ -407,6 +411,55 @@ TEST(ScriptedHttpServer, CountsConnectionsAndRequestsAtOnce) {
   EXPECT_EQ(server.ConnectionsOpen(), 0);
 }
 
+// Names are looked up through the DNS server of the settings, as WHOIS's are; libcurl looks up
+// none itself. A failed or timed-out lookup names the host, and a stop cuts a lookup short.
+TEST(HttpSession, NamesAreLookedUpThroughTheResolverSettings) {
+  ScriptedHttpServer server([](const HttpRequest&) { return Answer(404); });
+  testing::TestDnsServer dns(std::vector<testing::DnsHost>{{"rdap.test", {"127.0.0.1"}, {}}});
+  testing::TestDnsServer silent({}, testing::TestDnsServer::Mode::Silent);
+  NetworkLimits limits = RdapLimits();
+  limits.Connect = 300ms;
+  const std::string port = std::to_string(server.Port());
+  const struct {
+    std::string Url;
+    const testing::TestDnsServer& Dns;
+    std::string Detail;  // of the verdict; empty when the server answered
+  } cases[] = {
+      {"http://rdap.test:" + port + "/domain/example.com", dns, ""},
+      {"http://RDAP.Test:" + port + "/domain/example.com", dns, ""},
+      {"http://missing.test:" + port + "/domain/example.com", dns,
+       "could not look up missing.test"},
+      {"http://rdap.test:" + port + "/domain/example.com", silent, "could not look up rdap.test"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Url);
+    HttpSession session({}, limits, {{c.Dns.Address()}});
+    const HttpReply reply = session.Get(c.Url);
+    if (c.Detail.empty()) {
+      EXPECT_FALSE(reply.Failure);
+      EXPECT_EQ(reply.Status, 404);
+    } else {
+      EXPECT_EQ(ReadRdapReply("example.com", reply).Result.Detail, c.Detail);
+    }
+  }
+  EXPECT_EQ(server.Requests().size(), 2u);
+
+  std::stop_source stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(200ms);
+    stop.request_stop();
+  });
+  limits.Connect = 60s;
+  HttpSession session({}, limits, {{silent.Address()}});
+  const auto started = std::chrono::steady_clock::now();
+  const HttpReply stopped = session.Get("https://rdap.test/domain/example.com", stop.get_token());
+  stopper.join();
+  ASSERT_TRUE(stopped.Failure);
+  EXPECT_EQ(stopped.Failure->Kind, FailureKind::Stopped);
+  // Generous: the lookup alone would wait a minute.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+}
+
 // The proxy's handshake is part of connecting, so a silent proxy meets the connect limit.
 TEST(HttpSession, SilentProxyMeetsTheConnectLimit) {
   ScriptedServer proxy([](ScriptedPeer& peer) {
@@ -429,6 +482,48 @@ TEST(HttpSession, SilentProxyMeetsTheConnectLimit) {
 
 // Seconds up to half a minute; an HTTP date, in any of its three forms, is the time until then
 // from 1 s to 30 s; anything else is 1 s.
+// The server a URL names, however it is spelt, and whether it may serve verdicts.
+TEST(RdapUrls, EachSpellingOfAServerIsOneServer) {
+  constexpr const char* kHttpsOnly =
+      "expected an https:// URL (http:// only on a loopback address)";
+  constexpr const char* kLogin = "an RDAP base URL must not hold a user or password";
+  constexpr const char* kNotAUrl = "expected an http:// or https:// URL";
+  const struct {
+    std::string Url;
+    std::string Key;  // empty: no server
+    std::optional<std::string> Problem;
+  } cases[] = {
+      {"https://rdap.verisign.com/com/v1/", "https://rdap.verisign.com:443", std::nullopt},
+      {"HTTPS://RDAP.Verisign.COM:443/net/v1/", "https://rdap.verisign.com:443", std::nullopt},
+      {"http://127.0.0.1:8080/rdap/", "http://127.0.0.1:8080", std::nullopt},
+      {"HTTP://127.0.0.1:8080", "http://127.0.0.1:8080", std::nullopt},
+      {"http://localhost/", "http://localhost:80", std::nullopt},
+      {"http://[::1]:8080/", "http://[::1]:8080", std::nullopt},
+      {"https://bücher.example/", "https://xn--bcher-kva.example:443", std::nullopt},
+      {"http://u@127.0.0.1:8080/", "http://127.0.0.1:8080", kLogin},
+      {"https://ann:s3cret@rdap.example/", "https://rdap.example:443", kLogin},
+      {"https://:@rdap.example/", "https://rdap.example:443", kLogin},
+      {"http://rdap.example.test:8080/", "http://rdap.example.test:8080", kHttpsOnly},
+      {"http://128.0.0.1/", "http://128.0.0.1:80", kHttpsOnly},
+      {"ftp://127.0.0.1/", "ftp://127.0.0.1:21", kNotAUrl},
+      {"https://", "", kNotAUrl},
+      {"rdap.example/", "", kNotAUrl},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Url);
+    const std::optional<ServerUrl> server = ParseServerUrl(c.Url);
+    EXPECT_EQ(server ? server->Key() : "", c.Key);
+    EXPECT_EQ(RdapUrlProblem(c.Url), c.Problem);
+    EXPECT_EQ(IsAllowedRdapUrl(c.Url), !c.Problem);
+  }
+  EXPECT_EQ(RdapUrlProblem("https://a:b@x/", "RDAP bootstrap URL"),
+            "an RDAP bootstrap URL must not hold a user or password");
+  EXPECT_EQ((Query{Protocol::Rdap, "a.com", "HTTP://127.0.0.1:8080/x/", {}}.PaceKey()),
+            (Query{Protocol::Rdap, "a.com", "http://127.0.0.1:8080/y/", {}}.PaceKey()));
+  EXPECT_EQ((Query{Protocol::Whois, "a.com", {}, {"WHOIS.Example", 43}}.Source()),
+            "whois.example:43");
+}
+
 TEST(RetryAfterDelay, SecondsOrTheTimeUntilADateWithinHalfAMinute) {
   // Wed, 21 Oct 2015 07:28:00 GMT
   const auto now = std::chrono::system_clock::from_time_t(1445412480);
@@ -487,7 +582,8 @@ const char* const kBootstrap = R"({
     [["example", "TEST"], ["http://rdap.example.test/", "https://rdap.example.test/v1"]],
     [["plain"], ["http://rdap.plain.test/"]],
     [["com"], ["https://elsewhere.test/"]],
-    [["org", "example"], ["https://rdap.org.test/"]]
+    [["org", "example"], ["https://rdap.org.test/"]],
+    [["login"], ["https://ann:s3cret@rdap.login.test/", "HTTPS://rdap.login.test/"]]
   ]
 })";
 
@@ -499,6 +595,7 @@ TEST(RdapBases, BootstrapAddsTheFirstHttpsBaseOfEachService) {
   EXPECT_EQ(bases.BaseFor("org"), "https://rdap.org.test/");
   EXPECT_EQ(bases.BaseFor("plain"), std::nullopt);
   EXPECT_EQ(bases.BaseFor("com"), "https://rdap.verisign.com/com/v1/");
+  EXPECT_EQ(bases.BaseFor("login"), "HTTPS://rdap.login.test/");
 }
 
 TEST(RdapBases, MalformedBootstrapThrowsAndAddsNothing) {
