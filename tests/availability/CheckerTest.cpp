@@ -511,6 +511,20 @@ class TimedTransport : public Transport {
   Log& log_;
 };
 
+// A clock of the test's own for a run, and when on it each query went out.
+struct QueryTimes {
+  velmoro::testing::FakeCheckClock Clock;
+  std::mutex Lock;
+  TimedTransport::Log Asked;
+
+  void Use(CheckRun& run) {
+    run.Clock = &Clock;
+    run.Transports = [this, &run] {
+      return std::make_unique<TimedTransport>(run.Settings, Clock, Lock, Asked);
+    };
+  }
+};
+
 // On the scheduler's own clock, so a busy machine changes nothing: a 429 pauses every query to
 // that server for its Retry-After, given in seconds or as an HTTP date (at most 30 s), and halves
 // the server's rate from 10 to 5 a second.
@@ -530,13 +544,8 @@ TEST_F(CheckerTest, A429PausesEveryQueryToThatServerAndSlowsIt) {
   } cases[] = {{"1", 1000}, {inAMinute(), 30000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.RetryAfter);
-    velmoro::testing::FakeCheckClock clock;
-    std::mutex lock;
-    TimedTransport::Log asked;
-    run_.Clock = &clock;
-    run_.Transports = [&] {
-      return std::make_unique<TimedTransport>(run_.Settings, clock, lock, asked);
-    };
+    QueryTimes times;
+    times.Use(run_);
     run_.Settings.Sources = CheckSources::Rdap;
     run_.Jobs = 2;
     run_.Rate = 10;
@@ -549,20 +558,16 @@ TEST_F(CheckerTest, A429PausesEveryQueryToThatServerAndSlowsIt) {
     for (const Verdict& verdict : verdicts) EXPECT_EQ(verdict.Kind, Availability::Taken);
     // a.com's 429 came before b.com could go: a query waits for its answer on this clock.
     const long long p = c.PauseMs;
-    EXPECT_EQ(asked, (TimedTransport::Log{
-                         {0, "a.com"}, {p, "a.com"}, {p + 200, "b.com"}, {p + 400, "c.com"}}));
+    EXPECT_EQ(
+        times.Asked,
+        (TimedTransport::Log{{0, "a.com"}, {p, "a.com"}, {p + 200, "b.com"}, {p + 400, "c.com"}}));
   }
 }
 
 // Pacing, pauses and confirmations go by the server, however its URL is spelt.
 TEST_F(CheckerTest, OneServerUnderTwoSpellingsKeepsOnePace) {
-  velmoro::testing::FakeCheckClock clock;
-  std::mutex lock;
-  TimedTransport::Log asked;
-  run_.Clock = &clock;
-  run_.Transports = [&] {
-    return std::make_unique<TimedTransport>(run_.Settings, clock, lock, asked);
-  };
+  QueryTimes times;
+  times.Use(run_);
   const std::string port = std::to_string(rdap_.Port());
   run_.Settings.Bases = RdapBases();
   run_.Settings.Bases.AddBootstrap(R"({"services": [[["com"], ["http://127.0.0.1:)" + port +
@@ -576,7 +581,7 @@ TEST_F(CheckerTest, OneServerUnderTwoSpellingsKeepsOnePace) {
   const auto verdicts = Check({"a.com", "b.net", "c.com", "d.net"});
   ASSERT_EQ(verdicts.size(), 4u);
   for (const Verdict& verdict : verdicts) EXPECT_EQ(verdict.Kind, Availability::Taken);
-  EXPECT_EQ(asked,
+  EXPECT_EQ(times.Asked,
             (TimedTransport::Log{{0, "a.com"}, {500, "b.net"}, {1000, "c.com"}, {1500, "d.net"}}));
 }
 
