@@ -14,8 +14,9 @@ std::string Query::Source() const {
     return server ? server->Key() : Base;
   }
   const bool ipv6 = Server.Host.find(':') != std::string::npos;
-  return (ipv6 ? "[" + LowerAscii(Server.Host) + "]" : LowerAscii(Server.Host)) + ":" +
-         std::to_string(Server.Port);
+  std::string source = LowerAscii(Server.Host);
+  if (ipv6) source = '[' + source + ']';
+  return source + ':' + std::to_string(Server.Port);
 }
 
 std::string Query::PaceKey() const {

@@ -109,7 +109,10 @@ std::string AddressText(const SocketAddress& address) {
   }
   ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&address.Storage)->sin6_addr, text,
               sizeof text);
-  return "[" + std::string(text) + "]";
+  std::string bracketed = "[";
+  bracketed += text;
+  bracketed += ']';
+  return bracketed;
 }
 
 // Addresses are looked up again after this long, as a resolver's cache would.
