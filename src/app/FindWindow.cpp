@@ -183,7 +183,7 @@ FindWindow::FindWindow(WindowContext& context, QWidget* parent)
   connect(runner_, &CheckRunner::Notice, this,
           [this](const QString& text) { context_.Interaction().ShowMessage(text.toStdString()); });
   connect(runner_, &CheckRunner::Finished, this, [this] { Ended(RunState::Done); });
-  ticker_->setInterval(1000);
+  ticker_->setInterval(500);
   connect(ticker_, &QTimer::timeout, this, [this] {
     for (std::size_t index = 0; index < asked_.size(); ++index) ShowAsked(index);
     ShowProgress();

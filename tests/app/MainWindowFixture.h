@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QThread>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -32,7 +33,8 @@ inline bool WaitUntil(const std::function<bool()>& done,
 
 // Registries of the tests' own on 127.0.0.1, answering by the name's first letters: "taken..."
 // and the names everyone knows to be taken (example.com, nic.TLD) have a record, "odd..." gets no
-// answer either service can read, "slow..." and every name under .slow hang, anything else is free.
+// answer either service can read, "slow..." hangs over RDAP for 10 s (as every name does while
+// HangEveryName is on), anything else is free.
 class LoopbackRegistries {
  public:
   LoopbackRegistries()
@@ -49,17 +51,17 @@ class LoopbackRegistries {
   }
 
   std::uint16_t WhoisPort() const { return whois_.Port(); }
+  void HangEveryName(bool on) { hangAll_ = on; }
 
   static bool IsTaken(const std::string& domain) {
     return domain.rfind("taken", 0) == 0 || domain == "example.com" || domain.rfind("nic.", 0) == 0;
   }
 
  private:
-  static HttpAnswer Rdap(const HttpRequest& request) {
+  HttpAnswer Rdap(const HttpRequest& request) const {
     const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
     HttpAnswer answer;
-    if (domain.rfind("slow", 0) == 0 || domain.ends_with(".slow"))
-      answer.HangFor = std::chrono::seconds(3);
+    if (hangAll_ || domain.rfind("slow", 0) == 0) answer.HangFor = std::chrono::seconds(10);
     if (IsTaken(domain)) {
       answer.Body = R"({"objectClassName":"domain","ldhName":")" + domain + R"("})";
     } else if (domain.rfind("odd", 0) == 0) {
@@ -75,6 +77,7 @@ class LoopbackRegistries {
     return "No match for \"" + query + "\".\r\n";
   }
 
+  std::atomic<bool> hangAll_{false};
   ScriptedHttpServer rdap_;
   velmoro::testing::WhoisTestServer whois_;
 };

@@ -438,7 +438,7 @@ TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
   EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
 
   FindWindow& find = window->Find();
-  find.tlds->setText("slow");
+  registries.HangEveryName(true);
   find.builtInDictionary->setChecked(true);
   find.show();
   find.Start();
