@@ -499,11 +499,11 @@ ShortlistWindow& MainWindow::ShortlistView() {
   return *shortlistView_;
 }
 
-void MainWindow::Star(const velmoro::Verdict& verdict) {
+void MainWindow::ChangeShortlist(const std::function<void(ShortlistStore&)>& change) {
   ShortlistStore* store = Shortlist();
   if (store == nullptr) return;
   try {
-    store->Add(verdict);
+    change(*store);
   } catch (const std::exception& error) {
     interaction_->ShowMessage(error.what());
     return;
@@ -511,14 +511,10 @@ void MainWindow::Star(const velmoro::Verdict& verdict) {
   if (shortlistView_) shortlistView_->Reload();
 }
 
+void MainWindow::Star(const velmoro::Verdict& verdict) {
+  ChangeShortlist([&](ShortlistStore& store) { store.Add(verdict); });
+}
+
 void MainWindow::Unstar(const std::string& domain) {
-  ShortlistStore* store = Shortlist();
-  if (store == nullptr) return;
-  try {
-    store->Remove(domain);
-  } catch (const std::exception& error) {
-    interaction_->ShowMessage(error.what());
-    return;
-  }
-  if (shortlistView_) shortlistView_->Reload();
+  ChangeShortlist([&](ShortlistStore& store) { store.Remove(domain); });
 }

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ class MainWindow : public QMainWindow, public WindowContext {
   void ShowFilters();
   void ShowCheckSettings();
   void ShowWordListMenu(const QPoint& position);
+  // Runs change on the shortlist and shows the result in its window; a failure in a message.
+  void ChangeShortlist(const std::function<void(ShortlistStore&)>& change);
   // Every window of Velmoro takes these shortcuts, as long as no dialog is open.
   void ShareShortcuts();
 
