@@ -18,6 +18,7 @@
 #include "DomainPlan.h"
 #include "RdapDirectory.h"
 #include "ServerPace.h"
+#include "ServerUrl.h"
 #include "WhoisServer.h"
 
 namespace velmoro {
@@ -43,6 +44,13 @@ class SteadyClock : public CheckClock {
     }
   }
 };
+
+// The host a query goes to, without scheme, login or port.
+std::string ServerShown(const Query& query) {
+  if (query.Via == Protocol::Whois) return query.Server.Host;
+  const std::optional<ServerUrl> server = ParseServerUrl(query.Base);
+  return server ? server->Host : query.Base;
+}
 
 // What the scheduler and the workers hand each other, under one lock.
 struct Mailbox {
@@ -459,6 +467,12 @@ class Scheduler {
           job.PaceKey = key;
           job.Asked = ask.Next;
           ++inFlight_;
+          if (run_.Queries) {
+            const QueryEvent& asked =
+                asked_[id] = {QueryEvent::Stage::Started, nextQuery_++, ask.Next.Domain,
+                              ServerShown(ask.Next), !job.Output.has_value()};
+            run_.Queries(asked);
+          }
           sending.emplace_back(id, std::move(ask.Next));
         }
       }
@@ -475,6 +489,11 @@ class Scheduler {
 
   void Received(std::uint64_t id, const Answer& answer, TimePoint now) {
     Job& job = plans_.at(id);
+    if (const auto asked = asked_.find(id); asked != asked_.end()) {
+      asked->second.What = QueryEvent::Stage::Ended;
+      run_.Queries(asked->second);
+      asked_.erase(asked);
+    }
     if (answer.PauseFor) PaceOf(job.PaceKey).SlowDown(now, job.AskedAt, *answer.PauseFor);
     if (answer.Reading.Kind == Availability::Free && !answer.Retry) {
       const std::string tld = TldOf(job.Asked.Domain);
@@ -519,6 +538,9 @@ class Scheduler {
   // The confirmed source and TLD of each free verdict in ready_.
   std::map<std::size_t, std::string> freeFrom_;
   std::uint64_t nextId_ = 0;
+  // The query each job has under way, for run_.Queries.
+  std::map<std::uint64_t, QueryEvent> asked_;
+  std::uint64_t nextQuery_ = 0;
   std::size_t taken_ = 0;        // names taken from the source
   std::size_t written_ = 0;      // verdicts handed to the sink
   std::size_t activeNames_ = 0;  // names with a plan under way
