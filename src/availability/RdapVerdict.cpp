@@ -115,10 +115,11 @@ std::chrono::milliseconds RetryAfterDelay(std::string_view value,
     // An HTTP date (RFC 9110: IMF-fixdate, or the obsolete RFC 850 and asctime forms, all of which
     // libcurl reads): the time until then, however far off the server's clock may be.
     const std::time_t until = curl_getdate(std::string(value).c_str(), nullptr);
-    if (until == -1) return kLeast;
-    const auto left = std::chrono::system_clock::from_time_t(until) - now;
-    return std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(left),
-                      std::chrono::milliseconds(kLeast), std::chrono::milliseconds(kMost));
+    const std::time_t from = std::chrono::system_clock::to_time_t(now);
+    if (until == -1 || until <= from) return kLeast;
+    // In whole seconds, as the date is: a date centuries ahead fits no finer unit.
+    const auto left = std::chrono::seconds(std::min<long long>(until - from, kMost.count()));
+    return std::max<std::chrono::milliseconds>(left, kLeast);
   }
   long long seconds = 0;
   for (const char c : value) {

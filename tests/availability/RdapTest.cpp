@@ -547,6 +547,7 @@ TEST(RetryAfterDelay, SecondsOrTheTimeUntilADateWithinHalfAMinute) {
       {"Wed Oct 21 07:28:25 2015", 25s},
       {"Wed, 21 Oct 2015 07:29:00 GMT", 30s},
       {"Wed, 21 Oct 2015 08:28:00 GMT", 30s},
+      {"Wed, 2 Oct 22015 03:28:00 GMT", 30s},
       {"Wed, 21 Oct 2015 07:28:00 GMT", 1s},
       {"Tue, 20 Oct 2015 07:28:00 GMT", 1s},
       {"Wed, 21 Oct 2015 07:28:00.5 GMT", 1s},
