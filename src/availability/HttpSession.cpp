@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "HttpSession.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -97,22 +96,6 @@ std::string ProxyUrl(const SocksInfo& proxy) {
   }
   const bool ipv6 = proxy.Host.find(':') != std::string::npos;
   return scheme + (ipv6 ? "[" + proxy.Host + "]" : proxy.Host) + ":" + std::to_string(proxy.Port);
-}
-
-// A looked-up address as CURLOPT_RESOLVE takes it: IPv6 in brackets.
-std::string AddressText(const SocketAddress& address) {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (address.Family() == AF_INET) {
-    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&address.Storage)->sin_addr, text,
-                sizeof text);
-    return text;
-  }
-  ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&address.Storage)->sin6_addr, text,
-              sizeof text);
-  std::string bracketed = "[";
-  bracketed += text;
-  bracketed += ']';
-  return bracketed;
 }
 
 // Addresses are looked up again after this long, as a resolver's cache would.

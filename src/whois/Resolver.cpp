@@ -2,6 +2,7 @@
 #include "Resolver.h"
 
 #include <ares.h>
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <poll.h>
 
@@ -204,6 +205,21 @@ in_addr ResolveIPv4(const std::string& host, const ResolverSettings& settings, D
 }
 
 bool IsNumericHost(const std::string& host) { return NumericAddress(host).has_value(); }
+
+std::string AddressText(const SocketAddress& address) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (address.Family() == AF_INET) {
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&address.Storage)->sin_addr, text,
+                sizeof text);
+    return text;
+  }
+  ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&address.Storage)->sin6_addr, text,
+              sizeof text);
+  std::string bracketed = "[";
+  bracketed += text;
+  bracketed += ']';
+  return bracketed;
+}
 
 ResolverSettings ResolverSettingsFromEnvironment() {
   ResolverSettings settings;

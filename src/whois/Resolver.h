@@ -46,6 +46,9 @@ in_addr ResolveIPv4(const std::string& host, const ResolverSettings& settings, D
 // Whether host is a numeric address (which ResolveHost takes without any query).
 bool IsNumericHost(const std::string& host);
 
+// The address without its port as URLs write it: "127.0.0.1", "[::1]".
+std::string AddressText(const SocketAddress& address);
+
 // The DNS servers of VELMORO_DNS_SERVERS ("127.0.0.1:5353,[::1]:53"), asked instead of the
 // system's when it is set: for a resolver of one's own, and for tests and benchmarks.
 ResolverSettings ResolverSettingsFromEnvironment();

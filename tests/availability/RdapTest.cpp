@@ -325,12 +325,14 @@ struct ProxyCase {
   std::vector<std::pair<std::string, std::string>> Exchange;
 };
 
-// The proxy is handed the server's name, never an address: nothing is looked up on this machine.
+// The proxy is handed the server's name, never an address: nothing is looked up on this machine
+// but the proxy's own name. (The DNS server knows no other: a lookup of the server would fail.)
 TEST(HttpSession, ProxyIsHandedTheServerNameAndTheUser) {
-  // Were it looked up here after all, localhost at least asks no DNS server.
-  const std::string name = "localhost";
+  testing::TestDnsServer dns(std::vector<testing::DnsHost>{{"proxy.test", {"127.0.0.1"}, {}}});
+  const std::string name = "rdap.example.test";
   const std::string port80 = Bytes({0, 80});
-  const std::string nameRequest = Bytes({5, 1, 0, 3, 9}) + name + port80;
+  const std::string nameRequest =
+      Bytes({5, 1, 0, 3, static_cast<int>(name.size())}) + name + port80;
   const std::string granted5 = Bytes({5, 0, 0, 1, 127, 0, 0, 1, 0, 80});
   const std::vector<ProxyCase> cases = {
       {TSocksVersion::svSocks5,
@@ -364,11 +366,11 @@ TEST(HttpSession, ProxyIsHandedTheServerNameAndTheUser) {
     });
     SocksInfo socks;
     socks.Version = c.Version;
-    socks.Host = "127.0.0.1";
+    socks.Host = "proxy.test";
     socks.Port = proxy.Port();
     socks.UserID = c.User;
     socks.Password = c.Password;
-    HttpSession session(socks);
+    HttpSession session(socks, RdapLimits(), {{dns.Address()}});
     const HttpReply reply = session.Get("http://" + name + "/domain/example.com");
     EXPECT_FALSE(reply.Failure);
     EXPECT_EQ(reply.Status, 404);
