@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace velmoro {
+
+// Words of several lists in one hash table, each with the set of lists it comes from: one probe
+// answers for every list. A word is its 64-bit hash (WordSet::HashOf); its low byte is replaced by
+// the lists' bits, so a slot is one word and 0 marks an empty one. Two words whose hashes differ
+// only in the low byte count as one, which among a few million words happens about once in 10^5
+// runs and at worst keeps out one more name.
+class WordTable {
+ public:
+  WordTable() = default;
+  WordTable(WordTable&&) noexcept = default;
+  WordTable& operator=(WordTable&&) noexcept = default;
+
+  // Makes room for words in all, so that filling the table does not move it again and again.
+  void Reserve(std::size_t words);
+  // Adds lists (a nonzero set of bits) to the word of hash; false when it had them all already.
+  bool Insert(std::uint64_t hash, std::uint8_t lists);
+  // The lists that hold the word of hash; 0 for none.
+  std::uint8_t ListsOf(std::uint64_t hash) const {
+    if (!slots_) return 0;
+    const std::uint64_t key = hash & ~std::uint64_t{0xFF};
+    for (std::size_t slot = Home(hash);; slot = (slot + 1) & mask_) {
+      const std::uint64_t stored = slots_[slot];
+      if (stored == 0) return 0;
+      if ((stored & ~std::uint64_t{0xFF}) == key) return static_cast<std::uint8_t>(stored);
+    }
+  }
+  // Fetches the home slot of hash into the cache ahead of ListsOf.
+  void Prefetch(std::uint64_t hash) const {
+    if (slots_) __builtin_prefetch(&slots_[Home(hash)]);
+  }
+  std::size_t Size() const { return size_; }
+
+ private:
+  std::size_t Home(std::uint64_t hash) const {
+    return static_cast<std::size_t>(((hash >> 8) * 0x9E3779B97F4A7C15ULL) >> shift_);
+  }
+  void Grow();
+
+  struct SlotRelease {
+    std::size_t Count;  // no initialiser: the deleter must be default-constructible here
+    void operator()(std::uint64_t* slots) const noexcept;
+  };
+  std::unique_ptr<std::uint64_t[], SlotRelease> slots_;
+  std::size_t mask_ = 0;
+  int shift_ = 64;
+  std::size_t size_ = 0;
+};
+
+}  // namespace velmoro
