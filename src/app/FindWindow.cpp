@@ -29,11 +29,13 @@ namespace {
 
 enum Column { kDomain, kVerdict, kSource, kDetail, kScore, kStar, kColumns };
 const QString kGeometryKey = QStringLiteral("Windows/FindGeometry");
-// Like `find`, a search keeps out words and offensive names and checks the best names first,
-// until the person says otherwise; what they said is kept here, apart from "Generate!"'s options.
+// Like `find`, a search keeps out words, near words and offensive names and checks the best names
+// first, until the person says otherwise; what they said is kept here, apart from "Generate!"'s
+// options.
 const QString kNovelKey = QStringLiteral("Find/Novel");
 const QString kCleanKey = QStringLiteral("Find/Clean");
 const QString kBestFirstKey = QStringLiteral("Find/BestFirst");
+const QString kDistinctKey = QStringLiteral("Find/Distinct");
 
 }  // namespace
 
@@ -65,6 +67,8 @@ FindWindow::FindWindow(MainWindow& main)
   novel->setChecked(settings->value(kNovelKey, true).toBool());
   clean = new QCheckBox(tr("Cle&an: nothing offensive"));
   clean->setChecked(settings->value(kCleanKey, true).toBool());
+  distinct = new QCheckBox(tr("&Distinct: no word or near word"));
+  distinct->setChecked(settings->value(kDistinctKey, true).toBool());
   currentDictionary = new QRadioButton(tr("C&urrent Dictionary"));
   builtInDictionary = new QRadioButton(tr("Bu&ilt-in dictionary"));
   (form.Dictionary().Count() > 0 ? currentDictionary : builtInDictionary)->setChecked(true);
@@ -84,6 +88,7 @@ FindWindow::FindWindow(MainWindow& main)
   auto* screening = new QHBoxLayout;
   screening->addWidget(novel);
   screening->addWidget(clean);
+  screening->addWidget(distinct);
   screening->addStretch();
   options->addRow(screening);
   auto* source = new QHBoxLayout;
@@ -186,6 +191,7 @@ FindWindow::FindWindow(MainWindow& main)
                               filters,
                               novel,
                               clean,
+                              distinct,
                               currentDictionary,
                               builtInDictionary,
                               start,
@@ -236,11 +242,17 @@ void FindWindow::Start() {
   names.Filter.MinLength = minLength->value();
   names.Novel = novel->isChecked();
   names.Clean = clean->isChecked();
+  names.Distinct = distinct->isChecked();
   {
     const auto settings = SettingsFile();
     settings->setValue(kBestFirstKey, names.BestFirst);
     settings->setValue(kNovelKey, names.Novel);
     settings->setValue(kCleanKey, names.Clean);
+    settings->setValue(kDistinctKey, names.Distinct);
+  }
+  if (const std::string missing = MissingLanguageMessage(names); !missing.empty()) {
+    main_.Interaction().ShowMessage(missing);
+    return;
   }
   scorer_.reset();
   dictionary_ = currentDictionary->isChecked() ? velmoro::CopyOf(main_.Form().Dictionary())

@@ -54,6 +54,7 @@ class FindWindow : public QDialog {
   QCheckBox* filters;
   QCheckBox* novel;
   QCheckBox* clean;
+  QCheckBox* distinct;
   QRadioButton* currentDictionary;
   QRadioButton* builtInDictionary;
   QPushButton* start;

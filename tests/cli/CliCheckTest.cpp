@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "CheckReport.h"
+#include "BrandOrder.h"
 #include "CliFixture.h"
+#include "DictionaryFile.h"
 #include "Commands.h"
 #include "ScriptedHttpServer.h"
 #include "WhoisTestServer.h"
@@ -389,8 +391,8 @@ class CliFindTest : public CliCheckTest {
     WriteBytes(dir.File("t.txt"), kCorpus);
     EXPECT_EQ(Cli("learn --output t.VMDic t.txt").Status, 0);
     for (const std::string& line :
-         Lines(Cli("generate --starts word --domain --unique --novel --clean --scores --clock 7 "
-                   "--length 8 --count 300 t.VMDic")
+         Lines(Cli("generate --starts word --domain --unique --novel --clean --distinct --scores "
+                   "--clock 7 --length 8 --count 300 t.VMDic")
                    .Out)) {
       const auto tab = line.find('\t');
       candidates_.push_back({line.substr(0, tab), std::stod(line.substr(tab + 1))});
@@ -413,9 +415,9 @@ class CliFindTest : public CliCheckTest {
   std::vector<Candidate> candidates_;
 };
 
-// Each batch of 20 x --jobs candidates is checked best first: the names checked are the best of
-// their batch, in order of score, and each on every TLD in turn; the free domains are printed in
-// that order.
+// Each batch of 20 x --jobs candidates is checked best first: the names checked are those of
+// their batch in brand order, and each on every TLD in turn; the free domains are printed in that
+// order.
 TEST_F(CliFindTest, ChecksEachBatchBestFirstAndPrintsTheFreeDomainsInThatOrder) {
   // Free here: .com domains of words of seven letters, which the best names seldom have.
   ScriptedHttpServer registry([](const HttpRequest& request) {
@@ -437,27 +439,27 @@ TEST_F(CliFindTest, ChecksEachBatchBestFirstAndPrintsTheFreeDomainsInThatOrder) 
 
   const std::size_t batch = 20;  // --jobs 1
   ASSERT_GE(candidates_.size(), batch) << "the fixture's words";
+  // The first batch in brand order, under the Dictionary's own scores.
+  auto dictionary = std::make_unique<TDictionary>();
+  ASSERT_EQ(ReadDictionaryFile(dir.File("t.VMDic"), *dictionary, false), ReadOutcome::Loaded);
+  const NameScorer scorer(*dictionary, StartMode::Word);
+  std::vector<ScoredName> arranged;
+  for (std::size_t i = 0; i < batch; ++i) {
+    arranged.push_back({candidates_[i].Name, scorer.Score(candidates_[i].Name)});
+  }
+  BrandOrder(scorer).Arrange(arranged);
   std::vector<std::string> free;
   for (std::size_t i = 0; i < checked.size(); ++i) {
     SCOPED_TRACE(checked[i].Domain);
     const std::string word = checked[i].Domain.substr(0, checked[i].Domain.find('.'));
     EXPECT_EQ(checked[i].Domain, word + (i % 2 == 0 ? ".com" : ".net"));
+    ASSERT_LT(i / 2, arranged.size()) << "a name of the first batch";
+    EXPECT_EQ(word, arranged[i / 2].Text);
     const auto candidate = std::find_if(candidates_.begin(), candidates_.begin() + batch,
                                         [&](const Candidate& each) { return each.Name == word; });
-    ASSERT_NE(candidate, candidates_.begin() + batch) << "a name of the first batch";
+    ASSERT_NE(candidate, candidates_.begin() + batch);
     EXPECT_EQ(checked[i].Score, candidate->Score);
-    if (i > 0) {
-      EXPECT_LE(checked[i].Score, checked[i - 1].Score);
-    }
     if (checked[i].Verdict == "free") free.push_back(checked[i].Domain);
-  }
-  // No better name of the batch was passed over.
-  std::set<std::string> names;
-  for (const Checked& each : checked) names.insert(each.Domain.substr(0, each.Domain.find('.')));
-  for (std::size_t i = 0; i < batch; ++i) {
-    if (!names.contains(candidates_[i].Name)) {
-      EXPECT_LE(candidates_[i].Score, checked.back().Score) << candidates_[i].Name;
-    }
   }
   ASSERT_EQ(free.size(), 2u);
 
