@@ -44,6 +44,13 @@ std::string WordBefore(std::string_view name, const WordEdit& edit) {
   return word;
 }
 
+DistinctNames::DistinctNames(const LanguageWords& languages, const WordSet* learned)
+    : languages_(languages),
+      learned_(learned),
+      learnedPresence_(learned != nullptr ? static_cast<std::size_t>(learned->Size()) : 0) {
+  if (learned != nullptr) learned->ForEach([&](std::uint64_t hash) { learnedPresence_.Add(hash); });
+}
+
 std::optional<std::string_view> DistinctNames::EndingOf(std::string_view name) const {
   const std::string lower = LowerCase(name);
   const std::string_view text = lower;
@@ -66,6 +73,7 @@ bool DistinctNames::Rejects(std::string_view name) const {
     return !found;
   };
   ForEachWordBefore(upper, [&](std::uint64_t hash, const WordEdit&) {
+    if (!MayHold(hash)) return true;
     languages_.Words().Prefetch(hash);
     pending_[waiting++] = hash;
     return waiting < pending_.size() || probe();

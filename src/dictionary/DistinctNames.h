@@ -40,8 +40,7 @@ void ForEachWordBefore(std::string_view name, Visit visit);
 class DistinctNames {
  public:
   // languages and learned (which may be null) must outlive it. Not for several threads at once.
-  DistinctNames(const LanguageWords& languages, const WordSet* learned)
-      : languages_(languages), learned_(learned) {}
+  DistinctNames(const LanguageWords& languages, const WordSet* learned);
 
   bool Rejects(std::string_view name) const;
   // The first reason to reject name, or nothing: "word:LANG", "word:learned",
@@ -56,8 +55,15 @@ class DistinctNames {
     return languages_.Words().ListsOf(hash) != 0 || (learned_ != nullptr && learned_->Contains(hash));
   }
 
+  // Whether any word may have the hash (see WordPresence), so that nearly all of a name's hundreds
+  // of one-edit neighbours are dismissed without a probe of the tables.
+  bool MayHold(std::uint64_t hash) const {
+    return languages_.Presence().MayHold(hash) || learnedPresence_.MayHold(hash);
+  }
+
   const LanguageWords& languages_;
   const WordSet* learned_;
+  WordPresence learnedPresence_;
   // Hashes waiting for their probes, so that their cache misses overlap.
   mutable std::array<std::uint64_t, 256> pending_{};
 };

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <utility>
 
 #include "TextFile.h"
 #include "WordListFolding.h"
 #include "WordSet.h"
+#include "ZeroedPages.h"
 
 namespace velmoro {
 
@@ -41,11 +44,6 @@ std::optional<std::size_t> EndingIndex(std::string_view ending) {
     index = index * 26 + static_cast<std::size_t>(letter);
   }
   return index;
-}
-
-// About how many words a list gives: one an entry.
-std::size_t EntriesOf(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 }  // namespace
@@ -83,44 +81,78 @@ std::optional<std::string_view> LanguageWords::CommonEndingOf(std::string_view n
   return std::nullopt;
 }
 
-void LanguageWords::Add(const Language& language, std::span<const std::string_view> lists) {
-  const auto bit = static_cast<std::uint8_t>(1u << chosen_.size());
-  chosen_.push_back(&language);
-  std::size_t entries = 0;
-  for (const std::string_view text : lists) entries += EntriesOf(text);
-  words_.Reserve(words_.Size() + entries);
-  std::vector<std::uint32_t> counts(26 * 26 * 26);
-  // Words wait in a small batch whose slots are fetched ahead, so that the cache misses of a
-  // table of megabytes overlap.
-  constexpr std::size_t kBatch = 32;
-  struct Waiting {
-    std::uint64_t Hash;
-    std::int32_t Ending;  // -1: shorter than four letters
-  };
-  std::array<Waiting, kBatch> waiting;
-  std::size_t waitingCount = 0;
-  const auto insertWaiting = [&] {
-    for (std::size_t i = 0; i < waitingCount; ++i) {
-      if (words_.Insert(waiting[i].Hash, bit) && waiting[i].Ending >= 0) ++counts[static_cast<std::size_t>(waiting[i].Ending)];
-    }
-    waitingCount = 0;
-  };
-  const ListFolding folding{language.CapitalisedAreWords};
-  for (const std::string_view text : lists) {
-    ForEachListWord(text, folding, [&](std::string_view word) {
-      const std::uint64_t hash = WordSet::HashOf(word);
-      words_.Prefetch(hash);
-      std::int32_t ending = -1;
+namespace {
+
+// The words of one language's lists, folded and hashed, and how often each three-letter ending
+// ends one of four letters or more.
+class ParsedList {
+ public:
+  // capacity: at least as many words as will come; a list of n bytes has at most n words.
+  explicit ParsedList(std::size_t capacity)
+      : capacity_(capacity + 1),
+        hashes_(static_cast<std::uint64_t*>(AllocateZeroedPages(capacity_ * sizeof(std::uint64_t)))),
+        endings_(26 * 26 * 26) {}
+  ~ParsedList() {
+    if (hashes_ != nullptr) FreeZeroedPages(hashes_, capacity_ * sizeof(std::uint64_t));
+  }
+  ParsedList(ParsedList&& other) noexcept
+      : capacity_(other.capacity_),
+        hashes_(std::exchange(other.hashes_, nullptr)),
+        size_(other.size_),
+        endings_(std::move(other.endings_)) {}
+  ParsedList(const ParsedList&) = delete;
+  ParsedList& operator=(const ParsedList&) = delete;
+  ParsedList& operator=(ParsedList&&) = delete;
+
+  void Parse(std::string_view lines, ListFolding folding) {
+    ForEachListWord(lines, folding, [&](std::string_view word) {
+      if (size_ == capacity_) return;
+      hashes_[size_++] = WordSet::HashOf(word);
       if (word.size() >= 4) {
-        if (const auto index = EndingIndex(word.substr(word.size() - 3))) {
-          ending = static_cast<std::int32_t>(*index);
-        }
+        if (const auto index = EndingIndex(word.substr(word.size() - 3))) ++endings_[*index];
       }
-      waiting[waitingCount++] = {hash, ending};
-      if (waitingCount == kBatch) insertWaiting();
     });
   }
-  insertWaiting();
+  std::span<const std::uint64_t> Hashes() const { return {hashes_, size_}; }
+  const std::vector<std::uint32_t>& Endings() const { return endings_; }
+
+ private:
+  // Lists of megabytes: on huge pages, faulted in only as far as they are filled.
+  std::size_t capacity_;
+  std::uint64_t* hashes_;
+  std::size_t size_ = 0;
+  std::vector<std::uint32_t> endings_;
+};
+
+// Lists are read a piece at a time, so that a run never holds a whole list in memory.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+}  // namespace
+
+void LanguageWords::Add(const Language& language, std::span<const std::string_view> lists) {
+  std::size_t bytes = 0;
+  for (const std::string_view text : lists) bytes += text.size();
+  ParsedList parsed(bytes);
+  for (const std::string_view text : lists) parsed.Parse(text, {language.CapitalisedAreWords});
+  words_.Reserve(words_.Size() + parsed.Hashes().size());
+  // A presence for the words so far and these.
+  presence_ = WordPresence(words_.Size() + parsed.Hashes().size());
+  words_.ForEach([&](std::uint64_t hash) { presence_.Add(hash); });
+  AddWords(language, parsed.Hashes(), parsed.Endings());
+}
+
+void LanguageWords::AddWords(const Language& language, std::span<const std::uint64_t> words,
+                             const std::vector<std::uint32_t>& counts) {
+  const auto bit = static_cast<std::uint8_t>(1u << chosen_.size());
+  chosen_.push_back(&language);
+  // The slots of the words a few ahead are fetched while one is put in, so that the cache misses
+  // of a table of megabytes overlap.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i + kAhead < words.size()) words_.Prefetch(words[i + kAhead]);
+    words_.Insert(words[i], bit);
+    presence_.Add(words[i]);
+  }
   std::vector<std::size_t> order(counts.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   // Most frequent first; equal counts alphabetically, so the choice never depends on the build.
@@ -132,41 +164,67 @@ void LanguageWords::Add(const Language& language, std::span<const std::string_vi
   for (std::size_t k = 0; k < kCommonEndings && counts[order[k]] > 0; ++k) {
     const std::size_t index = order[k];
     endings.push_back({static_cast<char>('a' + index / 676),
-                       static_cast<char>('a' + index / 26 % 26), static_cast<char>('a' + index % 26)});
+                       static_cast<char>('a' + index / 26 % 26),
+                       static_cast<char>('a' + index % 26)});
     anyEnding_.set(index);
   }
 }
 
 std::variant<LanguageWords, MissingWordList> LoadLanguages(std::span<const std::string> codes,
                                                            const std::string& folder) {
-  // Every list is read before any is added, so that the table is made once at its full size.
   std::vector<const Language*> chosen;
-  std::vector<std::vector<std::string>> texts;
-  std::size_t entries = 0;
   for (const std::string& code : codes) {
     const Language* language = FindLanguage(code);
-    if (language == nullptr || std::find(chosen.begin(), chosen.end(), language) != chosen.end()) {
-      continue;
-    }
-    chosen.push_back(language);
-    std::vector<std::string>& lists = texts.emplace_back();
-    if (language->Lists[0].File.empty()) entries += EntriesOf(kBuiltInWordList);
-    for (const WordListFile& list : language->Lists) {
-      if (list.File.empty()) continue;
-      const std::string path = (std::filesystem::path(folder) / list.File).string();
-      auto text = ReadTextFile(path);
-      if (!text) return MissingWordList{language, path, list.Package};
-      entries += EntriesOf(*text);
-      lists.push_back(std::move(*text));
+    if (language != nullptr && std::find(chosen.begin(), chosen.end(), language) == chosen.end()) {
+      chosen.push_back(language);
     }
   }
+  // Each language is read and folded on a thread of its own, which on two cores about halves the
+  // time a run waits for seven lists; the table is then filled once, at its full size.
+  using Parsed = std::variant<ParsedList, MissingWordList>;
+  std::vector<std::future<Parsed>> parsing;
+  for (const Language* language : chosen) {
+    parsing.push_back(std::async(std::launch::async, [language, &folder]() -> Parsed {
+      const ListFolding folding{language->CapitalisedAreWords};
+      if (language->Lists[0].File.empty()) {
+        ParsedList parsed(kBuiltInWordList.size());
+        parsed.Parse(kBuiltInWordList, folding);
+        return parsed;
+      }
+      std::vector<std::string> paths;
+      std::size_t bytes = 0;
+      for (const WordListFile& list : language->Lists) {
+        if (list.File.empty()) continue;
+        const std::string& path =
+            paths.emplace_back((std::filesystem::path(folder) / list.File).string());
+        std::error_code unknown;
+        const auto size = std::filesystem::file_size(path, unknown);
+        if (unknown) return MissingWordList{language, path, list.Package};
+        bytes += static_cast<std::size_t>(size);
+      }
+      ParsedList parsed(bytes);
+      for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto parse = [&](std::string_view lines) { parsed.Parse(lines, folding); };
+        if (!ReadFileLines(paths[i], kPiece, parse)) {
+          return MissingWordList{language, paths[i], language->Lists[i].Package};
+        }
+      }
+      return parsed;
+    }));
+  }
+  std::vector<Parsed> parsed;
+  for (auto& each : parsing) parsed.push_back(each.get());
+  std::size_t words = 0;
+  for (const Parsed& each : parsed) {
+    if (const auto* missing = std::get_if<MissingWordList>(&each)) return *missing;
+    words += std::get<ParsedList>(each).Hashes().size();
+  }
   LanguageWords languages;
-  languages.words_.Reserve(entries);
+  languages.words_.Reserve(words);
+  languages.presence_ = WordPresence(words);
   for (std::size_t i = 0; i < chosen.size(); ++i) {
-    std::vector<std::string_view> views(texts[i].begin(), texts[i].end());
-    if (views.empty()) views.push_back(kBuiltInWordList);
-    languages.Add(*chosen[i], views);
-    texts[i].clear();
+    const ParsedList& list = std::get<ParsedList>(parsed[i]);
+    languages.AddWords(*chosen[i], list.Hashes(), list.Endings());
   }
   return languages;
 }

@@ -56,6 +56,8 @@ class LanguageWords {
 
   std::span<const Language* const> Chosen() const { return chosen_; }
   const WordTable& Words() const { return words_; }
+  // Whether a language's word may have the hash, answered from the cache.
+  const WordPresence& Presence() const { return presence_; }
   // The common endings of Chosen()[i], most frequent first.
   const std::vector<std::string>& CommonEndings(std::size_t i) const { return endings_[i]; }
   // The common ending of any chosen language that name (ASCII letters in any case) ends in.
@@ -67,9 +69,13 @@ class LanguageWords {
  private:
   friend std::variant<LanguageWords, MissingWordList> LoadLanguages(
       std::span<const std::string> codes, const std::string& folder);
+  // Adds a language's words (hashes) and how often each three-letter ending ends one.
+  void AddWords(const Language& language, std::span<const std::uint64_t> words,
+                const std::vector<std::uint32_t>& counts);
 
   std::vector<const Language*> chosen_;
   WordTable words_;
+  WordPresence presence_{0};
   std::vector<std::vector<std::string>> endings_;
   std::bitset<26 * 26 * 26> anyEnding_;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TextFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -25,6 +26,29 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
   text << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(text).str();
+}
+
+bool ReadFileLines(const std::string& path, std::size_t blockSize,
+                   const std::function<void(std::string_view lines)>& lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string block(blockSize, '\0');
+  std::size_t kept = 0;  // the start of a line that runs on into the next piece
+  while (in) {
+    in.read(block.data() + kept, static_cast<std::streamsize>(block.size() - kept));
+    const std::size_t filled = kept + static_cast<std::size_t>(in.gcount());
+    if (in.bad()) return false;
+    if (filled == 0) break;
+    const std::string_view piece(block.data(), filled);
+    std::size_t end = in ? piece.rfind('\n') : filled - 1;
+    // A line longer than a whole piece is handed on cut.
+    if (end == std::string_view::npos) end = filled - 1;
+    lines(piece.substr(0, end + 1));
+    kept = filled - end - 1;
+    std::copy(block.begin() + static_cast<std::ptrdiff_t>(end + 1),
+              block.begin() + static_cast<std::ptrdiff_t>(filled), block.begin());
+  }
+  return !in.bad();
 }
 
 std::optional<std::vector<std::string>> ReadWordLines(const std::string& path) {

@@ -72,13 +72,13 @@ Folded FoldCodePointSlowly(std::uint32_t c) {
 // The Latin letters a word list may hold, looked up rather than worked out for each one.
 constexpr std::uint32_t kTabled = 0x180;
 
-Folded FoldCodePoint(std::uint32_t c) {
+const std::array<Folded, kTabled>& FoldedLatin() {
   static const std::array<Folded, kTabled> table = [] {
     std::array<Folded, kTabled> folded;
     for (std::uint32_t i = 0; i < kTabled; ++i) folded[i] = FoldCodePointSlowly(i);
     return folded;
   }();
-  return c < kTabled ? table[c] : FoldCodePointSlowly(c);
+  return table;
 }
 
 // Decodes the next code point of a line in UTF-8 at i, moving i on; nothing when the bytes there
@@ -120,31 +120,46 @@ void FoldListEntry(std::string_view line, ListFolding folding,
   // Most entries with a capital are names: they are done with at their first byte.
   const auto first = static_cast<std::uint8_t>(line.front());
   if (first >= 'A' && first <= 'Z' && !folding.CapitalisedAreWords) return;
-  std::array<Folded, kLongestEntry> letters;
+  const std::array<Folded, kTabled>& latin = FoldedLatin();
+  // The entry's code points, each a Latin one of the table or a separator (kTabled).
+  std::array<std::uint16_t, kLongestEntry> codes;
   std::size_t count = 0;
-  bool utf8 = true;
-  for (std::size_t i = 0; i < line.size() && count < kLongestEntry;) {
-    const auto code = NextUtf8(line, i);
-    if (!code) {
-      utf8 = false;
-      break;
+  const auto add = [&](std::uint32_t c) {
+    if (c >= kTabled) {
+      if (FoldCodePointSlowly(c).Kind == Folded::Foreign) return false;
+      c = 0;  // a separator
     }
-    letters[count++] = FoldCodePoint(*code);
-  }
+    codes[count++] = static_cast<std::uint16_t>(c);
+    return true;
+  };
+  bool utf8 = true;
+  for (std::size_t i = 0; i < line.size(); ++i) utf8 = utf8 && static_cast<std::uint8_t>(line[i]) < 0x80;
   if (!utf8) {
-    count = 0;
+    utf8 = true;
+    for (std::size_t i = 0; i < line.size() && count < kLongestEntry;) {
+      const auto code = NextUtf8(line, i);
+      if (!code) {
+        utf8 = false;
+        break;
+      }
+      if (!add(*code)) return;
+    }
+    if (!utf8) count = 0;
+  }
+  if (count == 0) {
+    // ASCII, or ISO-8859-1 where the line is not UTF-8: one byte a character.
     for (const char byte : line) {
       if (count == kLongestEntry) break;
-      letters[count++] = FoldCodePoint(static_cast<std::uint8_t>(byte));
+      add(static_cast<std::uint8_t>(byte));
     }
   }
   if (count == kLongestEntry) return;
   std::size_t capitals = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (letters[i].Kind == Folded::Foreign) return;
-    capitals += letters[i].Capital ? 1 : 0;
+    if (latin[codes[i]].Kind == Folded::Foreign) return;
+    capitals += latin[codes[i]].Capital ? 1 : 0;
   }
-  const bool noun = folding.CapitalisedAreWords && capitals == 1 && letters[0].Capital;
+  const bool noun = folding.CapitalisedAreWords && capitals == 1 && latin[codes[0]].Capital;
   if (capitals > 0 && !noun) return;
   std::string shortForm;
   std::string longForm;
@@ -153,15 +168,15 @@ void FoldListEntry(std::string_view line, ListFolding folding,
     shortForm.clear();
     longForm.clear();
     for (std::size_t i = from; i < to; ++i) {
-      shortForm += letters[i].Short;
-      longForm += letters[i].Long;
+      shortForm += latin[codes[i]].Short;
+      longForm += latin[codes[i]].Long;
     }
     word(shortForm);
     if (longForm != shortForm) word(longForm);
   };
   std::size_t from = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (letters[i].Kind == Folded::Separator) {
+    if (latin[codes[i]].Kind == Folded::Separator) {
       emitRun(from, i);
       from = i + 1;
     }

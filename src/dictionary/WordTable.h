@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace velmoro {
 
@@ -36,6 +37,13 @@ class WordTable {
     if (slots_) __builtin_prefetch(&slots_[Home(hash)]);
   }
   std::size_t Size() const { return size_; }
+  // Calls visit(hash) for each word, with the hash's low byte cleared.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (std::size_t i = 0; slots_ && i <= mask_; ++i) {
+      if (slots_[i] != 0) visit(slots_[i] & ~std::uint64_t{0xFF});
+    }
+  }
 
  private:
   std::size_t Home(std::uint64_t hash) const {
@@ -51,6 +59,31 @@ class WordTable {
   std::size_t mask_ = 0;
   int shift_ = 64;
   std::size_t size_ = 0;
+};
+
+// Whether a set of words may hold a hash: one bit for each of about sixteen times as many hash
+// values as there are words (at most one in sixteen answers yes wrongly), small enough to stay in
+// the cache while a table of megabytes does not.
+class WordPresence {
+ public:
+  explicit WordPresence(std::size_t words) {
+    std::size_t bits = 1024;
+    while (bits < 16 * words) bits *= 2;
+    bits_.assign(bits / 64, 0);
+    mask_ = bits - 1;
+  }
+  void Add(std::uint64_t hash) {
+    const std::uint64_t bit = (hash >> 8) & mask_;
+    bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+  }
+  bool MayHold(std::uint64_t hash) const {
+    const std::uint64_t bit = (hash >> 8) & mask_;
+    return (bits_[bit >> 6] >> (bit & 63) & 1) != 0;
+  }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+  std::uint64_t mask_ = 0;
 };
 
 }  // namespace velmoro
