@@ -83,23 +83,22 @@ std::optional<std::string_view> LanguageWords::CommonEndingOf(std::string_view n
 
 namespace {
 
-// The words of one language's lists, folded and hashed, and how often each three-letter ending
-// ends one of four letters or more.
+// The words of one language's lists, folded and hashed; each hash carries in its free bits (see
+// WordTable) the index of the word's last three letters, plus one, for a word of four letters or
+// more.
 class ParsedList {
  public:
   // capacity: at least as many words as will come; a list of n bytes has at most n words.
   explicit ParsedList(std::size_t capacity)
       : capacity_(capacity + 1),
-        hashes_(static_cast<std::uint64_t*>(AllocateZeroedPages(capacity_ * sizeof(std::uint64_t)))),
-        endings_(26 * 26 * 26) {}
+        hashes_(static_cast<std::uint64_t*>(AllocateZeroedPages(capacity_ * sizeof(std::uint64_t)))) {}
   ~ParsedList() {
     if (hashes_ != nullptr) FreeZeroedPages(hashes_, capacity_ * sizeof(std::uint64_t));
   }
   ParsedList(ParsedList&& other) noexcept
       : capacity_(other.capacity_),
         hashes_(std::exchange(other.hashes_, nullptr)),
-        size_(other.size_),
-        endings_(std::move(other.endings_)) {}
+        size_(other.size_) {}
   ParsedList(const ParsedList&) = delete;
   ParsedList& operator=(const ParsedList&) = delete;
   ParsedList& operator=(ParsedList&&) = delete;
@@ -107,21 +106,20 @@ class ParsedList {
   void Parse(std::string_view lines, ListFolding folding) {
     ForEachListWord(lines, folding, [&](std::string_view word) {
       if (size_ == capacity_) return;
-      hashes_[size_++] = WordSet::HashOf(word);
+      std::uint64_t ending = 0;
       if (word.size() >= 4) {
-        if (const auto index = EndingIndex(word.substr(word.size() - 3))) ++endings_[*index];
+        if (const auto index = EndingIndex(word.substr(word.size() - 3))) ending = *index + 1;
       }
+      hashes_[size_++] = (WordSet::HashOf(word) & WordTable::kKey) | ending;
     });
   }
   std::span<const std::uint64_t> Hashes() const { return {hashes_, size_}; }
-  const std::vector<std::uint32_t>& Endings() const { return endings_; }
 
  private:
   // Lists of megabytes: on huge pages, faulted in only as far as they are filled.
   std::size_t capacity_;
   std::uint64_t* hashes_;
   std::size_t size_ = 0;
-  std::vector<std::uint32_t> endings_;
 };
 
 // Lists are read a piece at a time, so that a run never holds a whole list in memory.
@@ -138,19 +136,21 @@ void LanguageWords::Add(const Language& language, std::span<const std::string_vi
   // A presence for the words so far and these.
   presence_ = WordPresence(words_.Size() + parsed.Hashes().size());
   words_.ForEach([&](std::uint64_t hash) { presence_.Add(hash); });
-  AddWords(language, parsed.Hashes(), parsed.Endings());
+  AddWords(language, parsed.Hashes());
 }
 
-void LanguageWords::AddWords(const Language& language, std::span<const std::uint64_t> words,
-                             const std::vector<std::uint32_t>& counts) {
+void LanguageWords::AddWords(const Language& language, std::span<const std::uint64_t> words) {
   const auto bit = static_cast<std::uint8_t>(1u << chosen_.size());
   chosen_.push_back(&language);
+  // Each ending counts once for each distinct word of the language that ends in it.
+  std::vector<std::uint32_t> counts(26 * 26 * 26);
   // The slots of the words a few ahead are fetched while one is put in, so that the cache misses
   // of a table of megabytes overlap.
   constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i + kAhead < words.size()) words_.Prefetch(words[i + kAhead]);
-    words_.Insert(words[i], bit);
+    const std::uint64_t ending = words[i] & ~WordTable::kKey;
+    if (words_.Insert(words[i], bit) && ending != 0) ++counts[ending - 1];
     presence_.Add(words[i]);
   }
   std::vector<std::size_t> order(counts.size());
@@ -224,7 +224,7 @@ std::variant<LanguageWords, MissingWordList> LoadLanguages(std::span<const std::
   languages.presence_ = WordPresence(words);
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     const ParsedList& list = std::get<ParsedList>(parsed[i]);
-    languages.AddWords(*chosen[i], list.Hashes(), list.Endings());
+    languages.AddWords(*chosen[i], list.Hashes());
   }
   return languages;
 }

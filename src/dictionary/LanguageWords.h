@@ -69,9 +69,8 @@ class LanguageWords {
  private:
   friend std::variant<LanguageWords, MissingWordList> LoadLanguages(
       std::span<const std::string> codes, const std::string& folder);
-  // Adds a language's words (hashes) and how often each three-letter ending ends one.
-  void AddWords(const Language& language, std::span<const std::uint64_t> words,
-                const std::vector<std::uint32_t>& counts);
+  // Adds a language's words: hashes that carry their ending (see ParsedList).
+  void AddWords(const Language& language, std::span<const std::uint64_t> words);
 
   std::vector<const Language*> chosen_;
   WordTable words_;

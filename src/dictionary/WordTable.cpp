@@ -19,7 +19,7 @@ bool WordTable::Insert(std::uint64_t hash, std::uint8_t lists) {
   // At most two thirds full, so that probes stay short (most lookups miss, and a miss ends at
   // an empty slot) while seven languages' words fit in 32 MiB.
   if (3 * (size_ + 1) > 2 * (mask_ + 1) || !slots_) Grow();
-  const std::uint64_t key = hash & ~std::uint64_t{0xFF};
+  const std::uint64_t key = hash & kKey;
   std::size_t slot = Home(hash);
   for (;; slot = (slot + 1) & mask_) {
     std::uint64_t& stored = slots_[slot];
@@ -28,7 +28,7 @@ bool WordTable::Insert(std::uint64_t hash, std::uint8_t lists) {
       ++size_;
       return true;
     }
-    if ((stored & ~std::uint64_t{0xFF}) == key) {
+    if ((stored & kKey) == key) {
       const bool added = (stored & lists) != lists;
       stored |= lists;
       return added;

@@ -8,12 +8,16 @@
 namespace velmoro {
 
 // Words of several lists in one hash table, each with the set of lists it comes from: one probe
-// answers for every list. A word is its 64-bit hash (WordSet::HashOf); its low byte is replaced by
-// the lists' bits, so a slot is one word and 0 marks an empty one. Two words whose hashes differ
-// only in the low byte count as one, which among a few million words happens about once in 10^5
-// runs and at worst keeps out one more name.
+// answers for every list. A word is its 64-bit hash (WordSet::HashOf) without the low kFreeBits,
+// which the slot uses for the lists' bits (and a caller may use for its own), so a slot is one
+// word and 0 marks an empty one. Two words whose hashes differ only in those bits count as one,
+// which among a few million words and their neighbours happens about once in 10^3 runs and at
+// worst keeps out one more name.
 class WordTable {
  public:
+  static constexpr int kFreeBits = 15;
+  static constexpr std::uint64_t kKey = ~((std::uint64_t{1} << kFreeBits) - 1);
+
   WordTable() = default;
   WordTable(WordTable&&) noexcept = default;
   WordTable& operator=(WordTable&&) noexcept = default;
@@ -25,11 +29,11 @@ class WordTable {
   // The lists that hold the word of hash; 0 for none.
   std::uint8_t ListsOf(std::uint64_t hash) const {
     if (!slots_) return 0;
-    const std::uint64_t key = hash & ~std::uint64_t{0xFF};
+    const std::uint64_t key = hash & kKey;
     for (std::size_t slot = Home(hash);; slot = (slot + 1) & mask_) {
       const std::uint64_t stored = slots_[slot];
       if (stored == 0) return 0;
-      if ((stored & ~std::uint64_t{0xFF}) == key) return static_cast<std::uint8_t>(stored);
+      if ((stored & kKey) == key) return static_cast<std::uint8_t>(stored);
     }
   }
   // Fetches the home slot of hash into the cache ahead of ListsOf.
@@ -37,17 +41,17 @@ class WordTable {
     if (slots_) __builtin_prefetch(&slots_[Home(hash)]);
   }
   std::size_t Size() const { return size_; }
-  // Calls visit(hash) for each word, with the hash's low byte cleared.
+  // Calls visit(hash) for each word, with the hash's free bits cleared.
   template <typename Visit>
   void ForEach(Visit visit) const {
     for (std::size_t i = 0; slots_ && i <= mask_; ++i) {
-      if (slots_[i] != 0) visit(slots_[i] & ~std::uint64_t{0xFF});
+      if (slots_[i] != 0) visit(slots_[i] & kKey);
     }
   }
 
  private:
   std::size_t Home(std::uint64_t hash) const {
-    return static_cast<std::size_t>(((hash >> 8) * 0x9E3779B97F4A7C15ULL) >> shift_);
+    return static_cast<std::size_t>(((hash >> kFreeBits) * 0x9E3779B97F4A7C15ULL) >> shift_);
   }
   void Grow();
 
@@ -73,11 +77,11 @@ class WordPresence {
     mask_ = bits - 1;
   }
   void Add(std::uint64_t hash) {
-    const std::uint64_t bit = (hash >> 8) & mask_;
+    const std::uint64_t bit = (hash >> WordTable::kFreeBits) & mask_;
     bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
   }
   bool MayHold(std::uint64_t hash) const {
-    const std::uint64_t bit = (hash >> 8) & mask_;
+    const std::uint64_t bit = (hash >> WordTable::kFreeBits) & mask_;
     return (bits_[bit >> 6] >> (bit & 63) & 1) != 0;
   }
 

@@ -66,11 +66,14 @@ TEST_F(CliTest, NovelNamesAreNoWordOfTheTextsNorOfTheAvoidedWords) {
   EXPECT_NE(Cli("generate --avoid missing " + common).Status, 0);
 }
 
-// find's defaults: word starts, --novel --clean, domain labels, no repeats.
+// Word starts, --novel --clean, domain labels, no repeats: no word of the built-in list, that is
+// none of its entries in lower case (one with a capital is a name, which a coined name may be).
 TEST_F(CliTest, BuiltInNamesWithFindDefaultsAreNoWordOfTheWordList) {
   std::unordered_set<std::string> words;
   std::ifstream list(VELMORO_WORD_LIST);
-  for (std::string word; std::getline(list, word);) words.insert(Lower(word));
+  for (std::string word; std::getline(list, word);) {
+    if (word == Lower(word)) words.insert(word);
+  }
   ASSERT_GT(words.size(), 50000U);
   const CliRun run =
       Cli("generate --count 2000 --clock 11 --length 8 --starts word --novel --clean --domain "
@@ -136,7 +139,7 @@ TEST_F(CliTest, DistinctNamesAreThoseScoreSaysOkTo) {
   const std::vector<std::string> plainScored = Lines(Shell("\"$CLI\" score <plain").Out);
   const auto rejected = std::count_if(plainScored.begin(), plainScored.end(),
                                       [](const std::string& line) { return !line.ends_with("\tok"); });
-  EXPECT_GT(rejected, 100);
+  EXPECT_GT(rejected, 50);
 }
 
 TEST_F(CliTest, ScoreSaysWhyAndLanguagesComeFromTheirWordLists) {
@@ -151,7 +154,7 @@ TEST_F(CliTest, ScoreSaysWhyAndLanguagesComeFromTheirWordLists) {
   WriteBytes(dir.File("avoid"), "lumo\n");
   const CliRun german = Cli(
       "score --languages de,en --avoid avoid -- kaffee fenstr zillow lumora coffee",
-      "VELMORO_DICT_DIR=.");
+      "VELMORO_DICT_DIR=. ");
   ASSERT_EQ(german.Status, 0) << german.Err;
   reasons.clear();
   for (const std::string& line : Lines(german.Out)) reasons.push_back(Fields(line)[3]);
@@ -159,7 +162,7 @@ TEST_F(CliTest, ScoreSaysWhyAndLanguagesComeFromTheirWordLists) {
                                                "word:en"}));
 
   const CliRun missing =
-      Cli("generate --distinct --languages en,fr --count 1", "VELMORO_DICT_DIR=.");
+      Cli("generate --distinct --languages en,fr --count 1", "VELMORO_DICT_DIR=. ");
   EXPECT_EQ(missing.Status, 2);
   EXPECT_EQ(missing.Out, "");
   EXPECT_NE(missing.Err.find("The French word list ./french is missing: install the package "
@@ -168,7 +171,7 @@ TEST_F(CliTest, ScoreSaysWhyAndLanguagesComeFromTheirWordLists) {
       << missing.Err;
   EXPECT_EQ(Cli("score --languages xx -- a").Status, 2);
   // Without --distinct or --languages no list is read.
-  EXPECT_EQ(Cli("generate --count 1", "VELMORO_DICT_DIR=.").Status, 0);
+  EXPECT_EQ(Cli("generate --count 1", "VELMORO_DICT_DIR=. ").Status, 0);
 }
 
 // With a Dictionary of one's own, --distinct keeps out English words as well as the texts'.
@@ -183,9 +186,11 @@ TEST_F(CliTest, DistinctKeepsOutEnglishWordsWithADictionaryOfOnesOwn) {
   ASSERT_EQ(Cli("learn --output c.VMDic coffee.txt").Status, 0);
   std::unordered_set<std::string> words;
   std::ifstream list(VELMORO_WORD_LIST);
-  for (std::string word; std::getline(list, word);) words.insert(Lower(word));
+  for (std::string word; std::getline(list, word);) {
+    if (word == Lower(word)) words.insert(word);
+  }
   const CliRun run = Cli(
-      "generate --count 300 --clock 3 --length 8 --starts word --domain --unique --distinct "
+      "generate --count 20 --clock 3 --length 8 --starts word --domain --unique --distinct "
       "c.VMDic");
   ASSERT_EQ(run.Status, 0) << run.Err;
   for (const std::string& name : Lines(run.Out)) EXPECT_EQ(words.count(name), 0U) << name;

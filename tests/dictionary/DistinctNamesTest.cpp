@@ -104,7 +104,7 @@ TEST_F(DistinctNamesTest, ReasonsForATableOfNames) {
       {"subble", std::nullopt},
       {"vingo", std::nullopt},
       {"sping", "ending:ing"},          // "sp" holds no vowel, but -ing is a common ending
-      {"spily", std::nullopt},          // -ly after "spi", too short
+      {"sprly", std::nullopt},          // -ly after "spr", which holds no vowel
   };
   for (const Case& c : cases) {
     EXPECT_EQ(distinct.Reason(c.Name), c.Reason) << c.Name;
