@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "DefaultDictionary.h"
+#include "BuiltInDictionary.h"
 #include "DistinctNames.h"
 #include "LanguageWords.h"
 #include "NameFilter.h"
@@ -18,14 +18,6 @@
 namespace velmoro {
 namespace {
 
-const TDictionary& BuiltIn() {
-  static const std::unique_ptr<TDictionary> dictionary = [] {
-    auto d = std::make_unique<TDictionary>();
-    LoadDefaultDictionary(*d, false);
-    return d;
-  }();
-  return *dictionary;
-}
 
 // What `generate --count 100000 --length 8 --starts word --min-length 6 --whole --domain
 // --unique` does once the dictionary is loaded.
@@ -43,13 +35,10 @@ void BM_FindFilteredNames(benchmark::State& state) {
 }
 BENCHMARK(BM_FindFilteredNames)->Unit(benchmark::kMillisecond);
 
-// find's candidate stream: word starts, --novel --clean, domain labels without repeats, ranked in
+// find's candidate stream: word starts, domain labels without repeats, through screen, ranked in
 // batches of 20 x 8 jobs; 100,000 names handed out in brand order, once the dictionary is loaded.
-void BM_RankedNovelCleanNames(benchmark::State& state) {
+void RankedNames(benchmark::State& state, const NameScreen& screen) {
   const NameFilter filter{.Unique = true, .Domain = true};
-  NameScreen screen;
-  screen.RejectWords(BuiltIn().Words());
-  screen.RejectOffensive();
   const NameScorer scorer(BuiltIn(), StartMode::Word);
   std::int64_t candidates = 0;
   for (auto _ : state) {
@@ -62,6 +51,14 @@ void BM_RankedNovelCleanNames(benchmark::State& state) {
     candidates = ranked.Candidates();
   }
   state.counters["candidates"] = static_cast<double>(candidates);
+}
+
+// With --novel --clean.
+void BM_RankedNovelCleanNames(benchmark::State& state) {
+  NameScreen screen;
+  screen.RejectWords(BuiltIn().Words());
+  screen.RejectOffensive();
+  RankedNames(state, screen);
 }
 BENCHMARK(BM_RankedNovelCleanNames)->Unit(benchmark::kMillisecond);
 
@@ -79,23 +76,11 @@ void BM_RankedDistinctNames(benchmark::State& state) {
   }
   const LanguageWords& languages = std::get<LanguageWords>(loaded);
   const DistinctNames distinct(languages, &BuiltIn().Words());
-  const NameFilter filter{.Unique = true, .Domain = true};
   NameScreen screen;
   screen.RejectWords(BuiltIn().Words());
   screen.RejectOffensive();
   screen.RejectNearWords(distinct);
-  const NameScorer scorer(BuiltIn(), StartMode::Word);
-  std::int64_t candidates = 0;
-  for (auto _ : state) {
-    WordSource source(BuiltIn(), 8, 1700000000, StartMode::Word);
-    CandidateFilter candidateFilter(filter, &screen);
-    RankedCandidates ranked(source, candidateFilter, scorer, 20 * 8, CandidateLimit(100000));
-    for (int i = 0; i < 100000; ++i) {
-      if (!ranked.Next()) state.SkipWithError("too few names");
-    }
-    candidates = ranked.Candidates();
-  }
-  state.counters["candidates"] = static_cast<double>(candidates);
+  RankedNames(state, screen);
 }
 BENCHMARK(BM_RankedDistinctNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -182,25 +182,11 @@ FindWindow::FindWindow(MainWindow& main)
   minLength->setAccessibleName(tr("Minimum length"));
   // Top to bottom, left to right, as the window reads; the table is one stop, its rows are
   // walked with the arrow keys.
-  const QList<QWidget*> order{count,
-                              tlds,
-                              length,
-                              minLength,
-                              startLikeWords,
-                              bestFirst,
-                              filters,
-                              novel,
-                              clean,
-                              distinct,
-                              currentDictionary,
-                              builtInDictionary,
-                              start,
-                              stop,
-                              table,
-                              onlyFree,
-                              exportButton,
-                              copy,
-                              close};
+  const QList<QWidget*> order{
+      count,   tlds,  length, minLength, startLikeWords,    bestFirst,
+      filters, novel, clean,  distinct,  currentDictionary, builtInDictionary,
+      start,   stop,  table,  onlyFree,  exportButton,      copy,
+      close};
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
   resize(720, 520);

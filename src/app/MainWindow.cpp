@@ -156,8 +156,8 @@ void MainWindow::BuildMenus() {
   for (const velmoro::Language& language : velmoro::KnownLanguages()) {
     QAction* action =
         languages->addAction(QString::fromLatin1(language.Name.data(), language.Name.size()));
-    action->setObjectName(QStringLiteral("language-") + QLatin1String(language.Code.data(),
-                                                                       language.Code.size()));
+    action->setObjectName(QStringLiteral("language-") +
+                          QLatin1String(language.Code.data(), language.Code.size()));
     action->setCheckable(true);
     const std::string code(language.Code);
     action->setChecked(std::find(names_.Languages.begin(), names_.Languages.end(), code) !=

@@ -148,8 +148,9 @@ NameOptions NameOptions::Read(const QSettings& settings) {
   flag("Clean", options.Clean);
   flag("Distinct", options.Distinct);
   std::vector<std::string> languages;
-  for (const QString& code :
-       settings.value(kGroup + "Languages", QStringLiteral("en")).toString().split(QLatin1Char(','))) {
+  for (const QString& code : settings.value(kGroup + "Languages", QStringLiteral("en"))
+                                 .toString()
+                                 .split(QLatin1Char(','))) {
     const std::string text = code.trimmed().toStdString();
     if (velmoro::FindLanguage(text) != nullptr &&
         std::find(languages.begin(), languages.end(), text) == languages.end()) {

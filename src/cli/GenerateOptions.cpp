@@ -90,9 +90,10 @@ void AddLanguagesOption(CLI::App& command, GenerateOptions& options) {
   for (const Language& language : KnownLanguages()) codes.emplace_back(language.Code);
   std::string known;
   for (const std::string& code : codes) known += (known.empty() ? "" : ",") + code;
-  command.add_option("--languages", options.Languages,
-                     "Languages whose words, typos of words and common endings --distinct keeps "
-                     "out")
+  command
+      .add_option("--languages", options.Languages,
+                  "Languages whose words, typos of words and common endings --distinct keeps "
+                  "out")
       ->delimiter(',')
       ->allow_extra_args(false)
       ->check(CLI::IsMember(codes))

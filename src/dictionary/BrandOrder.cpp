@@ -31,7 +31,8 @@ std::vector<ScoredName> InRounds(std::vector<ScoredName> ordered, std::size_t ro
       if (placed[i]) continue;
       const std::string folded = Folded(ordered[i].Text);
       const std::string start = folded.substr(0, 3);
-      const std::string ending = folded.substr(folded.size() - std::min<std::size_t>(3, folded.size()));
+      const std::string ending =
+          folded.substr(folded.size() - std::min<std::size_t>(3, folded.size()));
       if (starts.contains(start) || endings.contains(ending)) continue;
       starts.insert(start);
       endings.insert(ending);
@@ -56,9 +57,9 @@ std::vector<ScoredName> InRounds(std::vector<ScoredName> ordered, std::size_t ro
 
 void BrandOrder::Arrange(std::vector<ScoredName>& batch) {
   struct Ranked {
-    int Group;      // 0: at most kMostNatural, 1: above it, 2: no score
-    double Key;     // smaller first
-    std::size_t At; // the order the names came in, for ties
+    int Group;       // 0: at most kMostNatural, 1: above it, 2: no score
+    double Key;      // smaller first
+    std::size_t At;  // the order the names came in, for ties
   };
   std::vector<Ranked> ranks(batch.size());
   for (std::size_t i = 0; i < batch.size(); ++i) {

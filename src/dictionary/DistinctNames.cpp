@@ -7,9 +7,8 @@ namespace velmoro {
 namespace {
 
 // Inflections, longest first so that a reason names the whole ending.
-constexpr std::array<std::string_view, 11> kInflections{"ments", "tion", "sion", "ment", "ness",
-                                                        "ing",   "ers",  "ly",   "ed",   "es",
-                                                        "er"};
+constexpr std::array<std::string_view, 11> kInflections{
+    "ments", "tion", "sion", "ment", "ness", "ing", "ers", "ly", "ed", "es", "er"};
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -36,10 +35,18 @@ std::string WordBefore(std::string_view name, const WordEdit& edit) {
   std::string word(name);
   const std::size_t i = edit.Position;
   switch (edit.Kind) {
-    case WordEdit::Drop: word.insert(word.begin() + static_cast<std::ptrdiff_t>(i), edit.Letter); break;
-    case WordEdit::Swap: std::swap(word[i], word[i + 1]); break;
-    case WordEdit::Change: word[i] = edit.Letter; break;
-    case WordEdit::Add: word.erase(i, 1); break;
+    case WordEdit::Drop:
+      word.insert(word.begin() + static_cast<std::ptrdiff_t>(i), edit.Letter);
+      break;
+    case WordEdit::Swap:
+      std::swap(word[i], word[i + 1]);
+      break;
+    case WordEdit::Change:
+      word[i] = edit.Letter;
+      break;
+    case WordEdit::Add:
+      word.erase(i, 1);
+      break;
   }
   return word;
 }

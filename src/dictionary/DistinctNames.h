@@ -52,7 +52,8 @@ class DistinctNames {
 
  private:
   bool Holds(std::uint64_t hash) const {
-    return languages_.Words().ListsOf(hash) != 0 || (learned_ != nullptr && learned_->Contains(hash));
+    return languages_.Words().ListsOf(hash) != 0 ||
+           (learned_ != nullptr && learned_->Contains(hash));
   }
 
   // Whether any word may have the hash (see WordPresence), so that nearly all of a name's hundreds
@@ -92,7 +93,8 @@ void ForEachWordBefore(std::string_view name, Visit visit) {
   // The word has one letter more: the name dropped it.
   for (std::size_t i = 0; i <= n; ++i) {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      const std::uint64_t hash = rest(WordSet::Step(prefix[i], static_cast<std::uint8_t>(letter)), i);
+      const std::uint64_t hash =
+          rest(WordSet::Step(prefix[i], static_cast<std::uint8_t>(letter)), i);
       if (!visit(hash, WordEdit{WordEdit::Drop, position(i), letter})) return;
     }
   }

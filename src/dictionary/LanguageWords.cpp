@@ -91,7 +91,8 @@ class ParsedList {
   // capacity: at least as many words as will come; a list of n bytes has at most n words.
   explicit ParsedList(std::size_t capacity)
       : capacity_(capacity + 1),
-        hashes_(static_cast<std::uint64_t*>(AllocateZeroedPages(capacity_ * sizeof(std::uint64_t)))) {}
+        hashes_(
+            static_cast<std::uint64_t*>(AllocateZeroedPages(capacity_ * sizeof(std::uint64_t)))) {}
   ~ParsedList() {
     if (hashes_ != nullptr) FreeZeroedPages(hashes_, capacity_ * sizeof(std::uint64_t));
   }

@@ -36,18 +36,29 @@ Folded FoldCodePointSlowly(std::uint32_t c) {
     if (c == 0xDF) return letter("ss", false);
     const bool capital = c < 0xDF;
     switch (c | 0x20) {
-      case 0xE4: return letter("a", capital, "ae");
-      case 0xF6: return letter("o", capital, "oe");
-      case 0xFC: return letter("u", capital, "ue");
-      case 0xE6: return letter("ae", capital);
-      case 0xE7: return letter("c", capital);
-      case 0xF0: return letter("d", capital);
-      case 0xF1: return letter("n", capital);
-      case 0xF8: return letter("o", capital);
+      case 0xE4:
+        return letter("a", capital, "ae");
+      case 0xF6:
+        return letter("o", capital, "oe");
+      case 0xFC:
+        return letter("u", capital, "ue");
+      case 0xE6:
+        return letter("ae", capital);
+      case 0xE7:
+        return letter("c", capital);
+      case 0xF0:
+        return letter("d", capital);
+      case 0xF1:
+        return letter("n", capital);
+      case 0xF8:
+        return letter("o", capital);
       case 0xFD:
-      case 0xFF: return letter("y", capital && c != 0xFF);
-      case 0xFE: return letter("th", capital);
-      default: break;
+      case 0xFF:
+        return letter("y", capital && c != 0xFF);
+      case 0xFE:
+        return letter("th", capital);
+      default:
+        break;
     }
     const std::uint32_t lower = c | 0x20;
     if (lower <= 0xE5) return letter("a", capital);
@@ -58,8 +69,7 @@ Folded FoldCodePointSlowly(std::uint32_t c) {
   }
   if (c < 0x180) {
     const char base = kExtendedA[c - 0x100];
-    const bool capital = (c < 0x138 && c % 2 == 0) ||
-                         (c >= 0x139 && c <= 0x148 && c % 2 == 1) ||
+    const bool capital = (c < 0x138 && c % 2 == 0) || (c >= 0x139 && c <= 0x148 && c % 2 == 1) ||
                          (c >= 0x14A && c <= 0x177 && c % 2 == 0) || c == 0x178 || c == 0x179 ||
                          c == 0x17B || c == 0x17D;
     if (base == '2') return letter(c < 0x140 ? "ij" : "oe", capital);
@@ -133,7 +143,8 @@ void FoldListEntry(std::string_view line, ListFolding folding,
     return true;
   };
   bool utf8 = true;
-  for (std::size_t i = 0; i < line.size(); ++i) utf8 = utf8 && static_cast<std::uint8_t>(line[i]) < 0x80;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    utf8 = utf8 && static_cast<std::uint8_t>(line[i]) < 0x80;
   if (!utf8) {
     utf8 = true;
     for (std::size_t i = 0; i < line.size() && count < kLongestEntry;) {

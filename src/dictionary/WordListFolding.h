@@ -14,9 +14,9 @@ struct ListFolding {
   bool CapitalisedAreWords = false;
 };
 
-// Calls word for each word of a word list, one entry a line, in UTF-8 or (line by line, where a line
-// is not valid UTF-8) ISO-8859-1. Names are ASCII, so letters are folded to a to z: accents are
-// dropped (café gives cafe), ß gives ss, æ ae, œ oe, þ th, and ä, ö and ü give both a, o, u and
+// Calls word for each word of a word list, one entry a line, in UTF-8 or (line by line, where a
+// line is not valid UTF-8) ISO-8859-1. Names are ASCII, so letters are folded to a to z: accents
+// are dropped (café gives cafe), ß gives ss, æ ae, œ oe, þ th, and ä, ö and ü give both a, o, u and
 // ae, oe, ue, as German domains spell them. An entry is cut into words at anything that is not a
 // letter (an apostrophe, a hyphen); an entry that holds a letter of another script is skipped.
 template <typename Word>

@@ -42,9 +42,10 @@ void WordTable::Reserve(std::size_t words) {
 
 void WordTable::Grow() {
   const std::size_t count = slots_ ? 2 * (mask_ + 1) : kFirstSize;
-  auto* fresh = count < kPagedSlots
-                    ? new std::uint64_t[count]()
-                    : static_cast<std::uint64_t*>(AllocateZeroedPages(count * sizeof(std::uint64_t)));
+  auto* fresh =
+      count < kPagedSlots
+          ? new std::uint64_t[count]()
+          : static_cast<std::uint64_t*>(AllocateZeroedPages(count * sizeof(std::uint64_t)));
   auto old = std::exchange(slots_, {fresh, SlotRelease{count}});
   const std::size_t oldCount = old ? mask_ + 1 : 0;
   mask_ = count - 1;

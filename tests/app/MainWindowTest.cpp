@@ -24,8 +24,8 @@
 
 #include "BrandOrder.h"
 #include "CheckRunner.h"
-#include "DistinctNames.h"
 #include "DictionaryFile.h"
+#include "DistinctNames.h"
 #include "FindWindow.h"
 #include "MainWindow.h"
 #include "NameScreen.h"
@@ -204,7 +204,11 @@ TEST_F(MainWindowTest, GenerateFollowsTheNamesOptions) {
     std::function<void(NameOptions&)> Set;
     std::function<bool(const std::vector<std::string>&)> Holds;
   } rows[] = {
-      {"distinct", [](NameOptions& o) { o.Novel = true; o.Distinct = true; },
+      {"distinct",
+       [](NameOptions& o) {
+         o.Novel = true;
+         o.Distinct = true;
+       },
        [&](const std::vector<std::string>& words) {
          return std::none_of(words.begin(), words.end(),
                              [&](const std::string& w) { return distinct.Rejects(w); });

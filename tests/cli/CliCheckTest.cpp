@@ -8,11 +8,11 @@
 #include <set>
 #include <sstream>
 
-#include "CheckReport.h"
 #include "BrandOrder.h"
+#include "CheckReport.h"
 #include "CliFixture.h"
-#include "DictionaryFile.h"
 #include "Commands.h"
+#include "DictionaryFile.h"
 #include "ScriptedHttpServer.h"
 #include "WhoisTestServer.h"
 

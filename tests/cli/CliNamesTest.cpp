@@ -115,9 +115,9 @@ TEST_F(CliTest, BestPrintsNamesInBrandOrderWhateverTheCount) {
 
 // --distinct keeps out what score would name as a reason, in every language chosen.
 TEST_F(CliTest, DistinctNamesAreThoseScoreSaysOkTo) {
-  const CliRun run = Cli(
-      "generate --best 200 --clock 5 --length 8 --starts word --domain --unique --whole "
-      "--min-length 5 --novel --clean --distinct");
+  const CliRun run =
+      Cli("generate --best 200 --clock 5 --length 8 --starts word --domain --unique --whole "
+          "--min-length 5 --novel --clean --distinct");
   ASSERT_EQ(run.Status, 0) << run.Err;
   WriteBytes(dir.File("names"), run.Out);
   const CliRun scored = Shell("\"$CLI\" score <names");
@@ -132,13 +132,14 @@ TEST_F(CliTest, DistinctNamesAreThoseScoreSaysOkTo) {
   EXPECT_GE(endings.size(), 100U);
 
   // Without --distinct, many of the same run's names are near words.
-  const CliRun plain = Cli(
-      "generate --count 200 --clock 5 --length 8 --starts word --domain --unique --whole "
-      "--min-length 5 --novel --clean");
+  const CliRun plain =
+      Cli("generate --count 200 --clock 5 --length 8 --starts word --domain --unique --whole "
+          "--min-length 5 --novel --clean");
   WriteBytes(dir.File("plain"), plain.Out);
   const std::vector<std::string> plainScored = Lines(Shell("\"$CLI\" score <plain").Out);
-  const auto rejected = std::count_if(plainScored.begin(), plainScored.end(),
-                                      [](const std::string& line) { return !line.ends_with("\tok"); });
+  const auto rejected =
+      std::count_if(plainScored.begin(), plainScored.end(),
+                    [](const std::string& line) { return !line.ends_with("\tok"); });
   EXPECT_GT(rejected, 50);
 }
 
@@ -152,14 +153,14 @@ TEST_F(CliTest, ScoreSaysWhyAndLanguagesComeFromTheirWordLists) {
 
   WriteBytes(dir.File("ngerman"), "Kaffee\nFenster\nBerlin\n");
   WriteBytes(dir.File("avoid"), "lumo\n");
-  const CliRun german = Cli(
-      "score --languages de,en --avoid avoid -- kaffee fenstr zillow lumora coffee",
-      "VELMORO_DICT_DIR=. ");
+  const CliRun german =
+      Cli("score --languages de,en --avoid avoid -- kaffee fenstr zillow lumora coffee",
+          "VELMORO_DICT_DIR=. ");
   ASSERT_EQ(german.Status, 0) << german.Err;
   reasons.clear();
   for (const std::string& line : Lines(german.Out)) reasons.push_back(Fields(line)[3]);
-  EXPECT_EQ(reasons, (std::vector<std::string>{"word:de", "typo:de:fenster", "ok", "avoid",
-                                               "word:en"}));
+  EXPECT_EQ(reasons,
+            (std::vector<std::string>{"word:de", "typo:de:fenster", "ok", "avoid", "word:en"}));
 
   const CliRun missing =
       Cli("generate --distinct --languages en,fr --count 1", "VELMORO_DICT_DIR=. ");
@@ -178,9 +179,10 @@ TEST_F(CliTest, ScoreSaysWhyAndLanguagesComeFromTheirWordLists) {
 TEST_F(CliTest, DistinctKeepsOutEnglishWordsWithADictionaryOfOnesOwn) {
   std::string text;
   for (int i = 0; i < 40; ++i) {
-    text += "Roasting coffee beans at home is simple: heat the beans, stir them, and listen for "
-            "the first crack. The roaster turns green beans brown and the kitchen smells of "
-            "toast, caramel and smoke. ";
+    text +=
+        "Roasting coffee beans at home is simple: heat the beans, stir them, and listen for "
+        "the first crack. The roaster turns green beans brown and the kitchen smells of "
+        "toast, caramel and smoke. ";
   }
   WriteBytes(dir.File("coffee.txt"), text);
   ASSERT_EQ(Cli("learn --output c.VMDic coffee.txt").Status, 0);
@@ -189,9 +191,9 @@ TEST_F(CliTest, DistinctKeepsOutEnglishWordsWithADictionaryOfOnesOwn) {
   for (std::string word; std::getline(list, word);) {
     if (word == Lower(word)) words.insert(word);
   }
-  const CliRun run = Cli(
-      "generate --count 20 --clock 3 --length 8 --starts word --domain --unique --distinct "
-      "c.VMDic");
+  const CliRun run =
+      Cli("generate --count 20 --clock 3 --length 8 --starts word --domain --unique --distinct "
+          "c.VMDic");
   ASSERT_EQ(run.Status, 0) << run.Err;
   for (const std::string& name : Lines(run.Out)) EXPECT_EQ(words.count(name), 0U) << name;
 }

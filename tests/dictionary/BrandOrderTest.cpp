@@ -6,20 +6,12 @@
 #include <map>
 #include <memory>
 
-#include "DefaultDictionary.h"
+#include "BuiltInDictionary.h"
 #include "RankedCandidates.h"
 
 namespace velmoro {
 namespace {
 
-const TDictionary& BuiltIn() {
-  static const std::unique_ptr<TDictionary> dictionary = [] {
-    auto d = std::make_unique<TDictionary>();
-    LoadDefaultDictionary(*d, false);
-    return d;
-  }();
-  return *dictionary;
-}
 
 std::string StartOf(const std::string& name) { return name.substr(0, 3); }
 std::string EndOf(const std::string& name) { return name.substr(name.size() - 3); }
@@ -64,8 +56,10 @@ TEST(BrandOrderTest, RoundsOfTwentyVaryStartsAndEndings) {
 TEST(BrandOrderTest, NamesThatAllShareAnEndingKeepTheirOrderAfterTheFirst) {
   const NameScorer scorer(BuiltIn(), StartMode::Word);
   BrandOrder order(scorer);
-  std::vector<ScoredName> batch{{"aaaxyz", std::nullopt}, {"bbbxyz", std::nullopt},
-                                {"cccxyz", std::nullopt}, {"dddqrs", std::nullopt}};
+  std::vector<ScoredName> batch{{"aaaxyz", std::nullopt},
+                                {"bbbxyz", std::nullopt},
+                                {"cccxyz", std::nullopt},
+                                {"dddqrs", std::nullopt}};
   order.Arrange(batch);
   std::vector<std::string> texts;
   for (const auto& name : batch) texts.push_back(name.Text);

@@ -32,15 +32,18 @@ TEST(WordListFoldingTest, EntriesBecomeAsciiWordsAndNamesStayOut) {
       {"McDonald", true, {}},
       {"Kaffee", true, {"kaffee"}},
       {"ABC", true, {}},
-      {"caf\xC3\xA9", false, {"cafe"}},                      // UTF-8
-      {"caf\xE9", false, {"cafe"}},                          // ISO-8859-1
-      {"\xC3\x89mile", false, {}},                           // a capital beyond ASCII
-      {"stra\xC3\x9F" "e", false, {"strasse"}},
+      {"caf\xC3\xA9", false, {"cafe"}},  // UTF-8
+      {"caf\xE9", false, {"cafe"}},      // ISO-8859-1
+      {"\xC3\x89mile", false, {}},       // a capital beyond ASCII
+      {"stra\xC3\x9F"
+       "e",
+       false,
+       {"strasse"}},
       {"M\xC3\xBCller", true, {"muller", "mueller"}},
       {"\xC5\x93uvre", false, {"oeuvre"}},
       {"cat's", false, {"cat", "s"}},
       {"peut-\xC3\xAAtre", false, {"peut", "etre"}},
-      {"\xCE\xB1\xCE\xB2", false, {}},                        // Greek: another script
+      {"\xCE\xB1\xCE\xB2", false, {}},  // Greek: another script
       {"line\r", false, {"line"}},
   };
   for (const Case& c : cases) {
@@ -84,18 +87,18 @@ TEST_F(DistinctNamesTest, ReasonsForATableOfNames) {
       {"kaffee", "word:de"},
       {"haus", "word:de"},
       {"zephyra", "word:learned"},
-      {"staing", "typo:en:staying"},   // a letter dropped
+      {"staing", "typo:en:staying"},  // a letter dropped
       {"aution", "typo:en:auction"},
       {"maing", "typo:en:making"},
-      {"mkaing", "typo:en:making"},    // neighbours swapped
+      {"mkaing", "typo:en:making"},     // neighbours swapped
       {"trating", "typo:en:treating"},  // a letter dropped comes before one changed (crating)
-      {"brating", "typo:en:crating"},  // 7 letters: one changed
-      {"saction", "typo:en:action"},   // 7 letters: one added
+      {"brating", "typo:en:crating"},   // 7 letters: one changed
+      {"saction", "typo:en:action"},    // 7 letters: one added
       {"fenstr", "typo:de:fenster"},
       {"lumo", "typo:learned"},
-      {"zillow", std::nullopt},        // billow, one changed, but under 7 letters
-      {"kodak", std::nullopt},         // a name in the list, not a word
-      {"rott", std::nullopt},          // rot has 3 letters: too short for a typo
+      {"zillow", std::nullopt},  // billow, one changed, but under 7 letters
+      {"kodak", std::nullopt},   // a name in the list, not a word
+      {"rott", std::nullopt},    // rot has 3 letters: too short for a typo
       {"velmoro", std::nullopt},
       {"hulu", std::nullopt},
       {"bulness", "ending:ness"},
@@ -103,8 +106,8 @@ TEST_F(DistinctNamesTest, ReasonsForATableOfNames) {
       {"metion", "ending:tion"},
       {"subble", std::nullopt},
       {"vingo", std::nullopt},
-      {"sping", "ending:ing"},          // "sp" holds no vowel, but -ing is a common ending
-      {"sprly", std::nullopt},          // -ly after "spr", which holds no vowel
+      {"sping", "ending:ing"},  // "sp" holds no vowel, but -ing is a common ending
+      {"sprly", std::nullopt},  // -ly after "spr", which holds no vowel
   };
   for (const Case& c : cases) {
     EXPECT_EQ(distinct.Reason(c.Name), c.Reason) << c.Name;
@@ -118,17 +121,18 @@ TEST_F(DistinctNamesTest, EndingsOfInflectionsAndOfTheLanguagesLists) {
     const char* Name;
     std::optional<std::string_view> Ending;
   } cases[] = {
-      {"rements", "ments"}, {"bament", "ment"},  {"dopulation", "tion"}, {"vasion", "sion"},
-      {"kindness", "ness"}, {"rifying", "ing"},  {"ping", "ing"},        {"chng", std::nullopt},
-      {"gotly", "ly"},      {"perated", "ed"},   {"distes", "es"},       {"scrover", "er"},
-      {"soners", "ers"},    {"bly", std::nullopt}, {"ed", std::nullopt}, {"moler", "er"},
-      {"tsker", std::nullopt},
+      {"rements", "ments"}, {"bament", "ment"},      {"dopulation", "tion"},
+      {"vasion", "sion"},   {"kindness", "ness"},    {"rifying", "ing"},
+      {"ping", "ing"},      {"chng", std::nullopt},  {"gotly", "ly"},
+      {"perated", "ed"},    {"distes", "es"},        {"scrover", "er"},
+      {"soners", "ers"},    {"bly", std::nullopt},   {"ed", std::nullopt},
+      {"moler", "er"},      {"tsker", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(distinct.EndingOf(c.Name), c.Ending) << c.Name;
   // The common endings come from the list's words of four letters or more, most frequent first.
   EXPECT_EQ(languages.CommonEndings(0).front(), "ing");
   EXPECT_EQ(distinct.EndingOf("zyxqxb"), "qxb");
-  EXPECT_EQ(distinct.EndingOf("zyxion"), "ion");    // action, auction
+  EXPECT_EQ(distinct.EndingOf("zyxion"), "ion");         // action, auction
   EXPECT_EQ(distinct.EndingOf("zyxine"), std::nullopt);  // machine alone
   EXPECT_EQ(distinct.EndingOf("qxb"), std::nullopt);
 }
@@ -214,9 +218,9 @@ TEST(NameScreenTest, OffensiveEntriesAtAnEdgeOfTheName) {
     const char* Name;
     bool Matches;
   } cases[] = {
-      {"ass", true},       {"classic", false}, {"bass", false},      {"passion", false},
-      {"krautel", true},   {"sauerkraut", false}, {"KRAUT", true},   {"benazi", true},
-      {"naziro", false},   {"KIKERICS", true}, {"KIKENDER", true},   {"bakike", true},
+      {"ass", true},     {"classic", false},    {"bass", false},    {"passion", false},
+      {"krautel", true}, {"sauerkraut", false}, {"KRAUT", true},    {"benazi", true},
+      {"naziro", false}, {"KIKERICS", true},    {"KIKENDER", true}, {"bakike", true},
   };
   for (const Case& c : cases) EXPECT_EQ(matcher.Matches(c.Name), c.Matches) << c.Name;
 
