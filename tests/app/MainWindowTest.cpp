@@ -181,8 +181,11 @@ TEST_F(MainWindowTest, MenuEntriesFollowTheirButtons) {
 // Each Names option changes "Generate!" as its velmoro-cli option changes `generate`, and the CSV
 // of "Save names as..." scores each name.
 TEST_F(MainWindowTest, GenerateFollowsTheNamesOptions) {
-  // A text whose words, and an offensive one, come back often from its own statistics.
-  const QString text = Write("text.txt", "shit shot shat the cat sat on the mat, shitty rat");
+  // A text whose words, and an offensive one, come back often from its own statistics, and a few
+  // coined names to make names of that are no word.
+  const QString text = Write("text.txt",
+                             "shit shot shat the cat sat on the mat, shitty rat velmoro zillow "
+                             "kodak hulu xerox lumora quenta vastiko");
   OpenMain();
   log.OpenAnswers.push_back(text);
   window->Action("learn")->trigger();

@@ -399,6 +399,19 @@ class CliFindTest : public CliCheckTest {
     }
   }
 
+  // The first batch of the candidates in brand order, under the Dictionary's own scores.
+  std::vector<ScoredName> FirstBatchInBrandOrder(std::size_t batch) {
+    auto dictionary = std::make_unique<TDictionary>();
+    EXPECT_EQ(ReadDictionaryFile(dir.File("t.VMDic"), *dictionary, false), ReadOutcome::Loaded);
+    const NameScorer scorer(*dictionary, StartMode::Word);
+    std::vector<ScoredName> arranged;
+    for (std::size_t i = 0; i < batch && i < candidates_.size(); ++i) {
+      arranged.push_back({candidates_[i].Name, scorer.Score(candidates_[i].Name)});
+    }
+    BrandOrder(scorer).Arrange(arranged);
+    return arranged;
+  }
+
   // The verdicts of find --format jsonl, which carry the score of each name.
   static std::vector<Checked> ReadJsonl(const std::string& out) {
     std::vector<Checked> checked;
@@ -439,15 +452,7 @@ TEST_F(CliFindTest, ChecksEachBatchBestFirstAndPrintsTheFreeDomainsInThatOrder) 
 
   const std::size_t batch = 20;  // --jobs 1
   ASSERT_GE(candidates_.size(), batch) << "the fixture's words";
-  // The first batch in brand order, under the Dictionary's own scores.
-  auto dictionary = std::make_unique<TDictionary>();
-  ASSERT_EQ(ReadDictionaryFile(dir.File("t.VMDic"), *dictionary, false), ReadOutcome::Loaded);
-  const NameScorer scorer(*dictionary, StartMode::Word);
-  std::vector<ScoredName> arranged;
-  for (std::size_t i = 0; i < batch; ++i) {
-    arranged.push_back({candidates_[i].Name, scorer.Score(candidates_[i].Name)});
-  }
-  BrandOrder(scorer).Arrange(arranged);
+  const std::vector<ScoredName> arranged = FirstBatchInBrandOrder(batch);
   std::vector<std::string> free;
   for (std::size_t i = 0; i < checked.size(); ++i) {
     SCOPED_TRACE(checked[i].Domain);
@@ -491,9 +496,11 @@ TEST_F(CliFindTest, LeavesOutWordsAndOffensiveNamesUnlessAllowed) {
   } cases[] = {
       {"t.VMDic", "", isWord, false},
       {"t.VMDic", "--allow-offensive", isWord, false},
-      {"t.VMDic", "--allow-words", isWord, true},
-      {"o.VMDic", "--allow-words", isOffensive, false},
-      {"o.VMDic", "--allow-words --allow-offensive", isOffensive, true},
+      // --distinct keeps the texts' words out too, until near words are allowed as well.
+      {"t.VMDic", "--allow-words", isWord, false},
+      {"t.VMDic", "--allow-words --allow-near-words", isWord, true},
+      {"o.VMDic", "--allow-words --allow-near-words", isOffensive, false},
+      {"o.VMDic", "--allow-words --allow-near-words --allow-offensive", isOffensive, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Dictionary + " " + c.Options);
@@ -516,11 +523,10 @@ TEST_F(CliFindTest, CsvAndJsonlCarryTheScoreOfEachName) {
       "find --count 1 --all --max-checks 2 --jobs 1 --no-cache --rate 0 --clock 7 --length 8 "
       "--rdap-base " +
       rdap_.Url() + " " + dir.File("t.VMDic"));
-  // The best name of the first batch comes first.
-  double score = candidates_.front().Score;
-  for (std::size_t i = 0; i < 20; ++i) score = std::max(score, candidates_[i].Score);
-  char best[32];
-  std::snprintf(best, sizeof best, "%.3f", score);
+  // The first name of the first batch in brand order comes first.
+  const std::vector<ScoredName> arranged = FirstBatchInBrandOrder(20);
+  ASSERT_FALSE(arranged.empty());
+  const std::string best = ScoreText(arranged.front().Score);
   const CliRun csv = InProcess(find + Words("--format csv"));
   const auto lines = Lines(csv.Out);
   ASSERT_EQ(lines.size(), 3u) << csv.Out;
@@ -530,6 +536,7 @@ TEST_F(CliFindTest, CsvAndJsonlCarryTheScoreOfEachName) {
   const auto first = nlohmann::json::parse(Lines(jsonl.Out).at(0));
   EXPECT_EQ(first.size(), 5u);
   EXPECT_EQ(first["score"], std::stod(best));
+  EXPECT_EQ(first["domain"], arranged.front().Text + ".com");
 }
 
 TEST_F(CliFindTest, ATldThatIsNotOnThePublicSuffixListIsAUsageError) {
