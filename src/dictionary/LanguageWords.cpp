@@ -105,14 +105,36 @@ class ParsedList {
   ParsedList& operator=(ParsedList&&) = delete;
 
   void Parse(std::string_view lines, ListFolding folding) {
-    ForEachListWord(lines, folding, [&](std::string_view word) {
+    const auto add = [&](std::string_view word, std::uint64_t hash) {
       if (size_ == capacity_) return;
       std::uint64_t ending = 0;
       if (word.size() >= 4) {
         if (const auto index = EndingIndex(word.substr(word.size() - 3))) ending = *index + 1;
       }
-      hashes_[size_++] = (WordSet::HashOf(word) & WordTable::kKey) | ending;
-    });
+      hashes_[size_++] = (hash & WordTable::kKey) | ending;
+    };
+    // Most entries are plain words in lower case: one pass over such a line checks and hashes it.
+    std::size_t start = 0;
+    std::uint64_t hash = WordSet::kHashStart;
+    bool plain = true;
+    for (std::size_t i = 0; i <= lines.size(); ++i) {
+      const char c = i < lines.size() ? lines[i] : '\n';
+      if (c != '\n') {
+        plain = plain && c >= 'a' && c <= 'z';
+        hash = WordSet::Step(hash, static_cast<std::uint8_t>(c - ('a' - 'A')));
+        continue;
+      }
+      const std::string_view line = lines.substr(start, i - start);
+      if (plain && !line.empty()) {
+        add(line, hash);
+      } else if (!line.empty()) {
+        ForEachListWord(line, folding,
+                        [&](std::string_view word) { add(word, WordSet::HashOf(word)); });
+      }
+      start = i + 1;
+      hash = WordSet::kHashStart;
+      plain = true;
+    }
   }
   std::span<const std::uint64_t> Hashes() const { return {hashes_, size_}; }
 
@@ -124,7 +146,7 @@ class ParsedList {
 };
 
 // Lists are read a piece at a time, so that a run never holds a whole list in memory.
-constexpr std::size_t kPiece = std::size_t{1} << 20;
+constexpr std::size_t kPiece = std::size_t{1} << 18;
 
 }  // namespace
 

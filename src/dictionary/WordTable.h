@@ -65,14 +65,14 @@ class WordTable {
   std::size_t size_ = 0;
 };
 
-// Whether a set of words may hold a hash: one bit for each of about sixteen times as many hash
-// values as there are words (at most one in sixteen answers yes wrongly), small enough to stay in
-// the cache while a table of megabytes does not.
+// Whether a set of words may hold a hash: one bit for each of eight to sixteen times as many hash
+// values as there are words (about one in ten answers yes wrongly), small enough to stay in the
+// cache while a table of megabytes does not.
 class WordPresence {
  public:
   explicit WordPresence(std::size_t words) {
     std::size_t bits = 1024;
-    while (bits < 16 * words) bits *= 2;
+    while (bits < 8 * words) bits *= 2;
     bits_.assign(bits / 64, 0);
     mask_ = bits - 1;
   }
