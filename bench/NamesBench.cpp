@@ -18,7 +18,6 @@
 namespace velmoro {
 namespace {
 
-
 // What `generate --count 100000 --length 8 --starts word --min-length 6 --whole --domain
 // --unique` does once the dictionary is loaded.
 void BM_FindFilteredNames(benchmark::State& state) {

@@ -12,7 +12,6 @@
 namespace velmoro {
 namespace {
 
-
 std::string StartOf(const std::string& name) { return name.substr(0, 3); }
 std::string EndOf(const std::string& name) { return name.substr(name.size() - 3); }
 
