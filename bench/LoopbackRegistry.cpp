@@ -2,8 +2,9 @@
 // An RDAP and a WHOIS server on 127.0.0.1 for timing velmoro-cli check (scripts/bench-check):
 // names that start with "f" are free, every other is taken. With --mixed, for pictures of the
 // window (scripts/screenshot): about half the names are free, one in eight gets no answer either
-// service can read, and the names everyone knows to be taken are. With --open FILE, for timing
-// stops (scripts/bench-stops): every name is free but the names everyone knows to be taken, the
+// service can read, and the names everyone knows to be taken are. With --all-free, for judging the
+// names find shows first (scripts/judge-brandable): every name is free but those everyone knows
+// to be taken. With --open FILE, for timing stops (scripts/bench-stops): the same, but the
 // domains listed in FILE (read at each query) get no RDAP answer for ten minutes, and a DNS server
 // that never answers listens too. Prints where they listen (RDAP base, WHOIS HOST:PORT, and with
 // --open the DNS server's HOST:PORT), then serves until standard input closes.
@@ -45,9 +46,10 @@ int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   const bool mixed = mode == "--mixed";
   const std::string hanging = mode == "--open" && argc > 2 ? argv[2] : "";
-  const auto answerFor = [&](std::string_view domain) {
+  const bool allFree = mode == "--all-free" || !hanging.empty();
+  const auto answerFor = [mixed, allFree](std::string_view domain) {
     if (mixed) return MixedAnswer(domain);
-    if (!hanging.empty()) {
+    if (allFree) {
       const bool known = domain.starts_with("example.") || domain.starts_with("nic.");
       return known ? Answer::Taken : Answer::Free;
     }
