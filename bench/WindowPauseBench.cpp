@@ -5,6 +5,7 @@
 // 127.0.0.1. Run by scripts/bench-window-pause.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QListWidget>
 #include <QSettings>
 #include <QThread>
@@ -39,6 +40,13 @@ double Timed(const std::function<void()>& action) {
   clock.start();
   action();
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// Lets the window run for a while; unlike QApplication::quit, the end closes no window.
+void RunEventsFor(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 }  // namespace
@@ -110,8 +118,7 @@ int main(int argc, char** argv) {
   // Stop (Clear), then closing the window, while every query waits: neither may wait for them.
   const auto stopAndClose = [&](const char* what) {
     window->CheckListedNames();
-    QTimer::singleShot(300, &application, &QApplication::quit);
-    QApplication::exec();
+    RunEventsFor(300);
     const double stop = Timed([&] { window->Form().Controls().SpeedButton4->click(); });
     // The run's thread, let go by Stop, ends on its own.
     const double ended = Timed([] {
@@ -119,8 +126,7 @@ int main(int argc, char** argv) {
     });
     listNames();
     window->CheckListedNames();
-    QTimer::singleShot(300, &application, &QApplication::quit);
-    QApplication::exec();
+    RunEventsFor(300);
     const double close = Timed([&] {
       window->close();
       window.reset();
