@@ -3,14 +3,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <utility>
 
 #include "TextFile.h"
+#include "WordBatches.h"
 #include "WordListFolding.h"
 #include "WordSet.h"
-#include "ZeroedPages.h"
 
 namespace velmoro {
 
@@ -83,99 +84,128 @@ std::optional<std::string_view> LanguageWords::CommonEndingOf(std::string_view n
 
 namespace {
 
-// The words of one language's lists, folded and hashed; each hash carries in its free bits (see
-// WordTable) the index of the word's last three letters, plus one, for a word of four letters or
-// more.
-class ParsedList {
+// Reads one language's lists into batches of hashes of their words, on a thread of its own beside
+// the other languages' threads. Each hash carries in its free bits (see WordTable) the index of the
+// word's last three letters, plus one, for a word of four letters or more.
+class ListParser {
  public:
-  // capacity: at least as many words as will come; a list of n bytes has at most n words.
-  explicit ParsedList(std::size_t capacity)
-      : capacity_(capacity + 1),
-        hashes_(
-            static_cast<std::uint64_t*>(AllocateZeroedPages(capacity_ * sizeof(std::uint64_t)))) {}
-  ~ParsedList() {
-    if (hashes_ != nullptr) FreeZeroedPages(hashes_, capacity_ * sizeof(std::uint64_t));
-  }
-  ParsedList(ParsedList&& other) noexcept
-      : capacity_(other.capacity_),
-        hashes_(std::exchange(other.hashes_, nullptr)),
-        size_(other.size_) {}
-  ParsedList(const ParsedList&) = delete;
-  ParsedList& operator=(const ParsedList&) = delete;
-  ParsedList& operator=(ParsedList&&) = delete;
+  ListParser(WordBatches& batches, std::size_t language) : batches_(batches), language_(language) {}
+  // However reading ends, the thread that fills the table learns that no more words come.
+  ~ListParser() { batches_.Finish(); }
+  ListParser(const ListParser&) = delete;
+  ListParser& operator=(const ListParser&) = delete;
 
   void Parse(std::string_view lines, ListFolding folding) {
-    const auto add = [&](std::string_view word, std::uint64_t hash) {
-      if (size_ == capacity_) return;
-      std::uint64_t ending = 0;
-      if (word.size() >= 4) {
-        if (const auto index = EndingIndex(word.substr(word.size() - 3))) ending = *index + 1;
+    const char* next = lines.data();
+    const char* const end = next + lines.size();
+    while (next != end) {
+      const auto* lineEnd = static_cast<const char*>(std::memchr(next, '\n', end - next));
+      if (lineEnd == nullptr) lineEnd = end;
+      std::string_view line(next, lineEnd - next);
+      next = lineEnd == end ? end : lineEnd + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.empty()) continue;
+      // Most entries are plain words in lower case, and in German many are nouns, capitalised and
+      // otherwise in lower case: one pass over such an entry checks and hashes it, as HashOf
+      // would its word (in upper case).
+      std::uint64_t hash = WordSet::kHashStart;
+      std::size_t plain = 0;
+      if (const auto first = static_cast<std::uint8_t>(line[0]);
+          folding.CapitalisedAreWords && first >= 'A' && first <= 'Z') {
+        hash = WordSet::Step(hash, first);
+        plain = 1;
       }
-      hashes_[size_++] = (hash & WordTable::kKey) | ending;
-    };
-    // Most entries are plain words in lower case: one pass over such a line checks and hashes it.
-    std::size_t start = 0;
-    std::uint64_t hash = WordSet::kHashStart;
-    bool plain = true;
-    for (std::size_t i = 0; i <= lines.size(); ++i) {
-      const char c = i < lines.size() ? lines[i] : '\n';
-      if (c != '\n') {
-        plain = plain && c >= 'a' && c <= 'z';
-        hash = WordSet::Step(hash, static_cast<std::uint8_t>(c - ('a' - 'A')));
+      for (; plain < line.size(); ++plain) {
+        const auto byte = static_cast<std::uint8_t>(line[plain]);
+        if (byte < 'a' || byte > 'z') break;
+        hash = WordSet::Step(hash, static_cast<std::uint8_t>(byte - ('a' - 'A')));
+      }
+      if (plain == line.size()) {
+        Add(line, hash);
         continue;
       }
-      const std::string_view line = lines.substr(start, i - start);
-      if (plain && !line.empty()) {
-        add(line, hash);
-      } else if (!line.empty()) {
-        ForEachListWord(line, folding,
-                        [&](std::string_view word) { add(word, WordSet::HashOf(word)); });
-      }
-      start = i + 1;
-      hash = WordSet::kHashStart;
-      plain = true;
+      const FoldedEntry folded(line, folding);
+      for (std::size_t i = 0; i < folded.Count(); ++i) Add(folded[i], WordSet::HashOf(folded[i]));
     }
   }
-  std::span<const std::uint64_t> Hashes() const { return {hashes_, size_}; }
+
+  // Hands on the words still in the batch.
+  void Flush() {
+    if (batch_) batches_.Hand(std::move(batch_));
+  }
 
  private:
-  // Lists of megabytes: on huge pages, faulted in only as far as they are filled.
-  std::size_t capacity_;
-  std::uint64_t* hashes_;
-  std::size_t size_ = 0;
+  void Add(std::string_view word, std::uint64_t hash) {
+    std::uint64_t ending = 0;
+    if (word.size() >= 4) {
+      if (const auto index = EndingIndex(word.substr(word.size() - 3))) ending = *index + 1;
+    }
+    if (!batch_) {
+      batch_ = batches_.Empty();
+      batch_->Source = language_;
+    }
+    batch_->Hashes[batch_->Size++] = (hash & WordTable::kKey) | ending;
+    if (batch_->Size == WordBatch::kCapacity) batches_.Hand(std::move(batch_));
+  }
+
+  WordBatches& batches_;
+  std::size_t language_;
+  std::unique_ptr<WordBatch> batch_;
 };
+
+// The words lists of bytes hold, as room is made for them before they are read: about one word for
+// every 10 bytes (the seven lists have one for 11 to 19). More words still fit, the table growing,
+// while fewer leave it emptier than it needs to be.
+std::size_t EstimatedWords(std::size_t bytes) { return bytes / 10; }
 
 // Lists are read a piece at a time, so that a run never holds a whole list in memory.
 constexpr std::size_t kPiece = std::size_t{1} << 18;
 
 }  // namespace
 
+void LanguageWords::MakeRoom(std::size_t bytes) {
+  const std::size_t words = words_.Size() + EstimatedWords(bytes);
+  words_.Reserve(words);
+  presence_ = WordPresence(words);
+  presenceWords_ = words;
+  if (words_.Size() != 0) words_.ForEach([&](std::uint64_t hash) { presence_.Add(hash); });
+}
+
+void LanguageWords::Fill(WordBatches& batches, std::span<EndingCounts> counts) {
+  while (std::unique_ptr<WordBatch> batch = batches.Next()) {
+    const std::span<const std::uint64_t> words(batch->Hashes.data(), batch->Size);
+    EndingCounts& count = counts[batch->Source];
+    words_.InsertAll(words, static_cast<std::uint8_t>(1u << batch->Source),
+                     [&](std::uint64_t hash) {
+                       const std::uint64_t ending = hash & ~WordTable::kKey;
+                       if (ending != 0) ++count[ending - 1];
+                     });
+    presence_.AddAll(words);
+    batches.Recycle(std::move(batch));
+  }
+  // More words than room was made for: a presence as large as they need.
+  if (words_.Size() > presenceWords_) MakeRoom(0);
+}
+
 void LanguageWords::Add(const Language& language, std::span<const std::string_view> lists) {
   std::size_t bytes = 0;
   for (const std::string_view text : lists) bytes += text.size();
-  ParsedList parsed(bytes);
-  for (const std::string_view text : lists) parsed.Parse(text, {language.CapitalisedAreWords});
-  words_.Reserve(words_.Size() + parsed.Hashes().size());
-  // A presence for the words so far and these.
-  presence_ = WordPresence(words_.Size() + parsed.Hashes().size());
-  words_.ForEach([&](std::uint64_t hash) { presence_.Add(hash); });
-  AddWords(language, parsed.Hashes());
+  MakeRoom(bytes);
+  WordBatches batches(1);
+  {
+    ListParser parser(batches, chosen_.size());
+    for (const std::string_view text : lists) parser.Parse(text, {language.CapitalisedAreWords});
+    parser.Flush();
+  }
+  chosen_.push_back(&language);
+  std::vector<EndingCounts> counts(chosen_.size());
+  counts.back().resize(kEndings);
+  Fill(batches, counts);
+  AddEndings(counts.back());
 }
 
-void LanguageWords::AddWords(const Language& language, std::span<const std::uint64_t> words) {
-  const auto bit = static_cast<std::uint8_t>(1u << chosen_.size());
-  chosen_.push_back(&language);
+void LanguageWords::AddEndings(std::span<const std::uint32_t> counts) {
   // Each ending counts once for each distinct word of the language that ends in it.
-  std::vector<std::uint32_t> counts(26 * 26 * 26);
-  // The slots of the words a few ahead are fetched while one is put in, so that the cache misses
-  // of a table of megabytes overlap.
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i + kAhead < words.size()) words_.Prefetch(words[i + kAhead]);
-    const std::uint64_t ending = words[i] & ~WordTable::kKey;
-    if (words_.Insert(words[i], bit) && ending != 0) ++counts[ending - 1];
-    presence_.Add(words[i]);
-  }
   std::vector<std::size_t> order(counts.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   // Most frequent first; equal counts alphabetically, so the choice never depends on the build.
@@ -202,53 +232,53 @@ std::variant<LanguageWords, MissingWordList> LoadLanguages(std::span<const std::
       chosen.push_back(language);
     }
   }
-  // Each language is read and folded on a thread of its own, which on two cores about halves the
-  // time a run waits for seven lists; the table is then filled once, at its full size.
-  using Parsed = std::variant<ParsedList, MissingWordList>;
-  std::vector<std::future<Parsed>> parsing;
-  for (const Language* language : chosen) {
-    parsing.push_back(std::async(std::launch::async, [language, &folder]() -> Parsed {
-      const ListFolding folding{language->CapitalisedAreWords};
-      if (language->Lists[0].File.empty()) {
-        ParsedList parsed(kBuiltInWordList.size());
-        parsed.Parse(kBuiltInWordList, folding);
-        return parsed;
-      }
-      std::vector<std::string> paths;
-      std::size_t bytes = 0;
-      for (const WordListFile& list : language->Lists) {
-        if (list.File.empty()) continue;
-        const std::string& path =
-            paths.emplace_back((std::filesystem::path(folder) / list.File).string());
-        std::error_code unknown;
-        const auto size = std::filesystem::file_size(path, unknown);
-        if (unknown) return MissingWordList{language, path, list.Package};
-        bytes += static_cast<std::size_t>(size);
-      }
-      ParsedList parsed(bytes);
-      for (std::size_t i = 0; i < paths.size(); ++i) {
-        const auto parse = [&](std::string_view lines) { parsed.Parse(lines, folding); };
-        if (!ReadFileLines(paths[i], kPiece, parse)) {
-          return MissingWordList{language, paths[i], language->Lists[i].Package};
-        }
-      }
-      return parsed;
-    }));
-  }
-  std::vector<Parsed> parsed;
-  for (auto& each : parsing) parsed.push_back(each.get());
-  std::size_t words = 0;
-  for (const Parsed& each : parsed) {
-    if (const auto* missing = std::get_if<MissingWordList>(&each)) return *missing;
-    words += std::get<ParsedList>(each).Hashes().size();
+  // The lists' sizes first: a missing one is found before anything is read, and the table is made
+  // large enough for all of them at once.
+  std::vector<std::vector<std::string>> paths(chosen.size());
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    const Language& language = *chosen[i];
+    if (language.Lists[0].File.empty()) bytes += kBuiltInWordList.size();
+    for (const WordListFile& list : language.Lists) {
+      if (list.File.empty()) continue;
+      const std::string& path =
+          paths[i].emplace_back((std::filesystem::path(folder) / list.File).string());
+      std::error_code unknown;
+      const auto size = std::filesystem::file_size(path, unknown);
+      if (unknown) return MissingWordList{&language, path, list.Package};
+      bytes += static_cast<std::size_t>(size);
+    }
   }
   LanguageWords languages;
-  languages.words_.Reserve(words);
-  languages.presence_ = WordPresence(words);
+  languages.chosen_ = chosen;
+  languages.MakeRoom(bytes);
+  // Each language is read and folded on a thread of its own, which on two cores about halves the
+  // time a run waits for seven lists, while this thread puts their words in the table.
+  WordBatches batches(chosen.size());
+  std::vector<std::future<std::optional<MissingWordList>>> reading;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
-    const ParsedList& list = std::get<ParsedList>(parsed[i]);
-    languages.AddWords(*chosen[i], list.Hashes());
+    reading.push_back(std::async(
+        std::launch::async, [&, i, language = chosen[i]]() -> std::optional<MissingWordList> {
+          ListParser parser(batches, i);
+          const ListFolding folding{language->CapitalisedAreWords};
+          if (language->Lists[0].File.empty()) parser.Parse(kBuiltInWordList, folding);
+          for (std::size_t k = 0; k < paths[i].size(); ++k) {
+            const auto parse = [&](std::string_view lines) { parser.Parse(lines, folding); };
+            if (!ReadFileLines(paths[i][k], kPiece, parse)) {
+              return MissingWordList{language, paths[i][k], language->Lists[k].Package};
+            }
+          }
+          parser.Flush();
+          return std::nullopt;
+        }));
   }
+  std::vector<LanguageWords::EndingCounts> counts(
+      chosen.size(), LanguageWords::EndingCounts(LanguageWords::kEndings));
+  languages.Fill(batches, counts);
+  for (auto& each : reading) {
+    if (auto missing = each.get()) return *missing;
+  }
+  for (const auto& each : counts) languages.AddEndings(each);
   return languages;
 }
 

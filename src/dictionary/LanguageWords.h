@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "WordBatches.h"
 #include "WordTable.h"
 
 namespace velmoro {
@@ -69,14 +70,24 @@ class LanguageWords {
  private:
   friend std::variant<LanguageWords, MissingWordList> LoadLanguages(
       std::span<const std::string> codes, const std::string& folder);
-  // Adds a language's words: hashes that carry their ending (see ParsedList).
-  void AddWords(const Language& language, std::span<const std::uint64_t> words);
+  // How many distinct words of a language end in each three letters.
+  using EndingCounts = std::vector<std::uint32_t>;
+  static constexpr std::size_t kEndings = 26 * 26 * 26;
+
+  // Makes room for the words of lists of bytes in all beside those there already.
+  void MakeRoom(std::size_t bytes);
+  // Puts the words of batches in the table until no more come; a batch's source is its language's
+  // index in Chosen(), and of counts too.
+  void Fill(WordBatches& batches, std::span<EndingCounts> counts);
+  // The common endings of the next language.
+  void AddEndings(std::span<const std::uint32_t> counts);
 
   std::vector<const Language*> chosen_;
   WordTable words_;
   WordPresence presence_{0};
+  std::size_t presenceWords_ = 0;  // the words presence_ was made for
   std::vector<std::vector<std::string>> endings_;
-  std::bitset<26 * 26 * 26> anyEnding_;
+  std::bitset<kEndings> anyEnding_;
 };
 
 // The words of the languages of codes (each a code of KnownLanguages, at most once), read from

@@ -4,8 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace velmoro {
 namespace {
@@ -15,18 +14,28 @@ constexpr std::string_view kExtendedA =
     "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiii22jjkkkllllllllllnnnnnnnnnoooooo22rrrrrr"
     "ssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
 
-// What a code point is to a name.
+// What a code point is to a name, in a few bytes: a table of them is read for every letter.
 struct Folded {
-  enum Kind { Separator, Letter, Foreign } Kind = Separator;
-  std::string_view Short;  // its letters, lower case
-  std::string_view Long;   // ä, ö, ü: the German spelling; otherwise as Short
+  enum Kind : std::uint8_t { Separator, Letter, Foreign } Kind = Separator;
   bool Capital = false;
+  // Its letters, lower case, one or two.
+  std::uint8_t ShortLength = 0;
+  std::array<char, 2> Short{};
+  // ä, ö, ü: the German spelling, which differs; otherwise as Short.
+  bool Differs = false;
+  std::uint8_t LongLength = 0;
+  std::array<char, 2> Long{};
 };
 
 Folded FoldCodePointSlowly(std::uint32_t c) {
   static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
   const auto letter = [](std::string_view text, bool capital, std::string_view longer = {}) {
-    return Folded{Folded::Letter, text, longer.empty() ? text : longer, capital};
+    if (longer.empty()) longer = text;
+    Folded folded{Folded::Letter, capital};
+    folded.ShortLength = static_cast<std::uint8_t>(text.copy(folded.Short.data(), 2));
+    folded.LongLength = static_cast<std::uint8_t>(longer.copy(folded.Long.data(), 2));
+    folded.Differs = text != longer;
+    return folded;
   };
   if (c >= 'a' && c <= 'z') return letter(kLetters.substr(c - 'a', 1), false);
   if (c >= 'A' && c <= 'Z') return letter(kLetters.substr(c - 'A', 1), true);
@@ -120,26 +129,26 @@ std::optional<std::uint32_t> NextUtf8(std::string_view line, std::size_t& i) {
   return c;
 }
 
-// Entries are words; a longer line is no entry of a word list.
-constexpr std::size_t kLongestEntry = 128;
+constexpr std::size_t kLongestEntry = FoldedEntry::kLongestEntry;
 
 }  // namespace
 
-void FoldListEntry(std::string_view line, ListFolding folding,
-                   const std::function<void(std::string_view word)>& word) {
+FoldedEntry::FoldedEntry(std::string_view line, ListFolding folding) {
   // Most entries with a capital are names: they are done with at their first byte.
   const auto first = static_cast<std::uint8_t>(line.front());
   if (first >= 'A' && first <= 'Z' && !folding.CapitalisedAreWords) return;
   const std::array<Folded, kTabled>& latin = FoldedLatin();
-  // The entry's code points, each a Latin one of the table or a separator (kTabled).
+  // The entry's code points, each a Latin one of the table or a separator (0).
   std::array<std::uint16_t, kLongestEntry> codes;
   std::size_t count = 0;
+  std::size_t capitals = 0;
   const auto add = [&](std::uint32_t c) {
     if (c >= kTabled) {
       if (FoldCodePointSlowly(c).Kind == Folded::Foreign) return false;
-      c = 0;  // a separator
+      c = 0;
     }
     codes[count++] = static_cast<std::uint16_t>(c);
+    capitals += latin[c].Capital ? 1 : 0;
     return true;
   };
   bool utf8 = true;
@@ -148,6 +157,11 @@ void FoldListEntry(std::string_view line, ListFolding folding,
   if (!utf8) {
     utf8 = true;
     for (std::size_t i = 0; i < line.size() && count < kLongestEntry;) {
+      if (const auto byte = static_cast<std::uint8_t>(line[i]); byte < 0x80) {
+        add(byte);
+        ++i;
+        continue;
+      }
       const auto code = NextUtf8(line, i);
       if (!code) {
         utf8 = false;
@@ -155,7 +169,7 @@ void FoldListEntry(std::string_view line, ListFolding folding,
       }
       if (!add(*code)) return;
     }
-    if (!utf8) count = 0;
+    if (!utf8) count = capitals = 0;
   }
   if (count == 0) {
     // ASCII, or ISO-8859-1 where the line is not UTF-8: one byte a character.
@@ -165,34 +179,49 @@ void FoldListEntry(std::string_view line, ListFolding folding,
     }
   }
   if (count == kLongestEntry) return;
-  std::size_t capitals = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (latin[codes[i]].Kind == Folded::Foreign) return;
-    capitals += latin[codes[i]].Capital ? 1 : 0;
-  }
   const bool noun = folding.CapitalisedAreWords && capitals == 1 && latin[codes[0]].Capital;
   if (capitals > 0 && !noun) return;
-  std::string shortForm;
-  std::string longForm;
-  const auto emitRun = [&](std::size_t from, std::size_t to) {
-    if (from == to) return;
-    shortForm.clear();
-    longForm.clear();
-    for (std::size_t i = from; i < to; ++i) {
-      shortForm += latin[codes[i]].Short;
-      longForm += latin[codes[i]].Long;
-    }
-    word(shortForm);
-    if (longForm != shortForm) word(longForm);
-  };
+  // Words are the runs of letters; each is spelt as it comes, and again in the German spelling
+  // where that differs.
   std::size_t from = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (latin[codes[i]].Kind == Folded::Separator) {
-      emitRun(from, i);
-      from = i + 1;
+  std::size_t start = 0;
+  bool differs = false;
+  for (std::size_t i = 0; i <= count; ++i) {
+    const Folded& folded = latin[i < count ? codes[i] : 0];
+    if (folded.Kind == Folded::Letter) {
+      // Both bytes are written, which the letters' room allows; the second counts if it is one.
+      letters_[letterCount_] = folded.Short[0];
+      letters_[letterCount_ + 1] = folded.Short[1];
+      letterCount_ += folded.ShortLength;
+      differs = differs || folded.Differs;
+      continue;
     }
+    if (i > from) {
+      AddWord(start);
+      if (differs) AddGermanSpelling({codes.data() + from, i - from});
+    }
+    from = i + 1;
+    start = letterCount_;
+    differs = false;
   }
-  emitRun(from, count);
+}
+
+void FoldedEntry::AddWord(std::size_t start) {
+  words_[count_++] = {static_cast<std::uint16_t>(start),
+                      static_cast<std::uint16_t>(letterCount_ - start)};
+}
+
+void FoldedEntry::AddGermanSpelling(std::span<const std::uint16_t> codes) {
+  const std::array<Folded, kTabled>& latin = FoldedLatin();
+  const std::size_t start = letterCount_;
+  for (const std::uint16_t code : codes) {
+    const Folded& folded = latin[code];
+    letters_[letterCount_] = folded.Long[0];
+    letters_[letterCount_ + 1] = folded.Long[1];
+    letterCount_ += folded.LongLength;
+  }
+  AddWord(start);
+  if ((*this)[count_ - 1] == (*this)[count_ - 2]) letterCount_ -= words_[--count_].Length;
 }
 
 }  // namespace velmoro

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <functional>
+#include <array>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace velmoro {
@@ -22,9 +24,39 @@ struct ListFolding {
 template <typename Word>
 void ForEachListWord(std::string_view text, ListFolding folding, Word word);
 
-// The same for one entry that is not a plain word in lower case.
-void FoldListEntry(std::string_view entry, ListFolding folding,
-                   const std::function<void(std::string_view word)>& word);
+// The words of one entry that is not a plain word in lower case, as ForEachListWord gives them;
+// none for a name or an entry of another script. Fixed storage: lists have millions of entries.
+class FoldedEntry {
+ public:
+  FoldedEntry(std::string_view entry, ListFolding folding);
+  FoldedEntry(const FoldedEntry&) = delete;
+  FoldedEntry& operator=(const FoldedEntry&) = delete;
+
+  std::size_t Count() const { return count_; }
+  std::string_view operator[](std::size_t i) const {
+    return {letters_.data() + words_[i].Start, words_[i].Length};
+  }
+
+  // Entries are words; a longer line is no entry of a word list.
+  static constexpr std::size_t kLongestEntry = 128;
+
+ private:
+  // The word of the letters from start on.
+  void AddWord(std::size_t start);
+  // The word just added, spelt again with ae, oe, ue for ä, ö, ü, where that differs.
+  void AddGermanSpelling(std::span<const std::uint16_t> codes);
+
+  struct Word {
+    std::uint16_t Start;
+    std::uint16_t Length;
+  };
+  // Each code point folds to at most two letters, in each of two spellings, and the last letter
+  // may be written one past its word; a word is at least one code point and the one that ends it.
+  std::array<char, 4 * kLongestEntry + 1> letters_;
+  std::array<Word, kLongestEntry> words_;
+  std::size_t letterCount_ = 0;
+  std::size_t count_ = 0;
+};
 
 template <typename Word>
 void ForEachListWord(std::string_view text, ListFolding folding, Word word) {
@@ -39,7 +71,8 @@ void ForEachListWord(std::string_view text, ListFolding folding, Word word) {
     if (plain) {
       word(line);
     } else if (!line.empty()) {
-      FoldListEntry(line, folding, word);
+      const FoldedEntry folded(line, folding);
+      for (std::size_t i = 0; i < folded.Count(); ++i) word(folded[i]);
     }
   }
 }

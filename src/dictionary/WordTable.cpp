@@ -15,27 +15,6 @@ constexpr std::size_t kPagedSlots = (std::size_t{2} << 20) / sizeof(std::uint64_
 
 }  // namespace
 
-bool WordTable::Insert(std::uint64_t hash, std::uint8_t lists) {
-  // At most two thirds full, so that probes stay short (most lookups miss, and a miss ends at
-  // an empty slot) while seven languages' words fit in 32 MiB.
-  if (3 * (size_ + 1) > 2 * (mask_ + 1) || !slots_) Grow();
-  const std::uint64_t key = hash & kKey;
-  std::size_t slot = Home(hash);
-  for (;; slot = (slot + 1) & mask_) {
-    std::uint64_t& stored = slots_[slot];
-    if (stored == 0) {
-      stored = key | lists;
-      ++size_;
-      return true;
-    }
-    if ((stored & kKey) == key) {
-      const bool added = (stored & lists) != lists;
-      stored |= lists;
-      return added;
-    }
-  }
-}
-
 void WordTable::Reserve(std::size_t words) {
   while (3 * words > 2 * (mask_ + 1) || !slots_) Grow();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace velmoro {
@@ -26,6 +27,11 @@ class WordTable {
   void Reserve(std::size_t words);
   // Adds lists (a nonzero set of bits) to the word of hash; false when it had them all already.
   bool Insert(std::uint64_t hash, std::uint8_t lists);
+  // Insert for each of hashes, calling added(hash) for each that did not have all of lists. The
+  // slots of the words a few ahead are fetched while one is put in, so that the cache misses of a
+  // table of megabytes overlap.
+  template <typename Added>
+  void InsertAll(std::span<const std::uint64_t> hashes, std::uint8_t lists, Added added);
   // The lists that hold the word of hash; 0 for none.
   std::uint8_t ListsOf(std::uint64_t hash) const {
     if (!slots_) return 0;
@@ -65,6 +71,59 @@ class WordTable {
   std::size_t size_ = 0;
 };
 
+inline bool WordTable::Insert(std::uint64_t hash, std::uint8_t lists) {
+  // At most two thirds full, so that probes stay short (most lookups miss, and a miss ends at
+  // an empty slot) while seven languages' words fit in 32 MiB.
+  if (3 * (size_ + 1) > 2 * (mask_ + 1) || !slots_) Grow();
+  const std::uint64_t key = hash & kKey;
+  std::size_t slot = Home(hash);
+  for (;; slot = (slot + 1) & mask_) {
+    std::uint64_t& stored = slots_[slot];
+    if (stored == 0) {
+      stored = key | lists;
+      ++size_;
+      return true;
+    }
+    if ((stored & kKey) == key) {
+      const bool added = (stored & lists) != lists;
+      stored |= lists;
+      return added;
+    }
+  }
+}
+
+template <typename Added>
+void WordTable::InsertAll(std::span<const std::uint64_t> hashes, std::uint8_t lists, Added added) {
+  Reserve(size_ + hashes.size());
+  // The table stays where it is meanwhile: its fields in registers, not read again after each
+  // store.
+  std::uint64_t* const slots = slots_.get();
+  const std::size_t mask = mask_;
+  std::size_t size = size_;
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < hashes.size(); ++i) {
+    if (i + kAhead < hashes.size()) __builtin_prefetch(&slots[Home(hashes[i + kAhead])], 1);
+    const std::uint64_t key = hashes[i] & kKey;
+    for (std::size_t slot = Home(hashes[i]);; slot = (slot + 1) & mask) {
+      const std::uint64_t stored = slots[slot];
+      if (stored == 0) {
+        slots[slot] = key | lists;
+        ++size;
+        added(hashes[i]);
+        break;
+      }
+      if ((stored & kKey) == key) {
+        if ((stored & lists) != lists) {
+          slots[slot] = stored | lists;
+          added(hashes[i]);
+        }
+        break;
+      }
+    }
+  }
+  size_ = size;
+}
+
 // Whether a set of words may hold a hash: one bit for each of eight to sixteen times as many hash
 // values as there are words (about one in ten answers yes wrongly), small enough to stay in the
 // cache while a table of megabytes does not.
@@ -79,6 +138,19 @@ class WordPresence {
   void Add(std::uint64_t hash) {
     const std::uint64_t bit = (hash >> WordTable::kFreeBits) & mask_;
     bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+  }
+  // Add for each of hashes.
+  void AddAll(std::span<const std::uint64_t> hashes) {
+    std::uint64_t* const bits = bits_.data();
+    const std::uint64_t mask = mask_;
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+      if (i + kAhead < hashes.size()) {
+        __builtin_prefetch(&bits[((hashes[i + kAhead] >> WordTable::kFreeBits) & mask) >> 6], 1);
+      }
+      const std::uint64_t bit = (hashes[i] >> WordTable::kFreeBits) & mask;
+      bits[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    }
   }
   bool MayHold(std::uint64_t hash) const {
     const std::uint64_t bit = (hash >> WordTable::kFreeBits) & mask_;
