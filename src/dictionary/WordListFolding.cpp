@@ -186,22 +186,26 @@ FoldedEntry::FoldedEntry(std::string_view line, ListFolding folding) {
   std::size_t from = 0;
   std::size_t start = 0;
   bool differs = false;
+  // The count of letters in a local: stores to the letters, chars, might change any member.
+  std::size_t letters = 0;
   for (std::size_t i = 0; i <= count; ++i) {
     const Folded& folded = latin[i < count ? codes[i] : 0];
     if (folded.Kind == Folded::Letter) {
       // Both bytes are written, which the letters' room allows; the second counts if it is one.
-      letters_[letterCount_] = folded.Short[0];
-      letters_[letterCount_ + 1] = folded.Short[1];
-      letterCount_ += folded.ShortLength;
+      letters_[letters] = folded.Short[0];
+      letters_[letters + 1] = folded.Short[1];
+      letters += folded.ShortLength;
       differs = differs || folded.Differs;
       continue;
     }
     if (i > from) {
+      letterCount_ = letters;
       AddWord(start);
       if (differs) AddGermanSpelling({codes.data() + from, i - from});
+      letters = letterCount_;
     }
     from = i + 1;
-    start = letterCount_;
+    start = letters;
     differs = false;
   }
 }
