@@ -114,7 +114,8 @@ std::shared_ptr<const velmoro::LanguageWords> LanguageWordsFor(const NameOptions
   static std::map<std::vector<std::string>, std::shared_ptr<const velmoro::LanguageWords>> loaded;
   auto& words = loaded[options.Languages];
   if (!words) {
-    auto languages = velmoro::LoadLanguages(options.Languages, velmoro::WordListFolder());
+    auto languages = velmoro::LoadLanguages(options.Languages, velmoro::WordListFolder(),
+                                            velmoro::WordListCacheFolder());
     if (const auto* missing = std::get_if<velmoro::MissingWordList>(&languages)) {
       throw std::runtime_error(velmoro::MessageFor(*missing));
     }

@@ -8,11 +8,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <vector>
+
+#include "CacheFolder.h"
 
 namespace velmoro {
 namespace {
@@ -273,15 +274,9 @@ void VerdictCache::ForgetConfirmation(const std::string& source, const std::stri
 }
 
 std::string DefaultCachePath() {
-  constexpr const char* kFile = "/velmoro/verdicts.sqlite3";
-  // The XDG base directory rules: a relative XDG_CACHE_HOME is to be ignored.
-  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-  if (cacheHome != nullptr && cacheHome[0] == '/') return std::string(cacheHome) + kFile;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') {
-    throw CacheError("No cache folder: set XDG_CACHE_HOME or HOME");
-  }
-  return std::string(home) + "/.cache" + kFile;
+  const std::optional<std::string> folder = UserCacheFolder();
+  if (!folder) throw CacheError("No cache folder: set XDG_CACHE_HOME or HOME");
+  return *folder + "/verdicts.sqlite3";
 }
 
 }  // namespace velmoro

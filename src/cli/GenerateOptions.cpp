@@ -143,7 +143,7 @@ std::optional<int> BuildScreen(const TDictionary& dictionary, const GenerateOpti
     for (const std::string& line : *lines) screen.RejectContaining(line);
   }
   if (options.Distinct) {
-    auto loaded = LoadLanguages(options.Languages, WordListFolder());
+    auto loaded = LoadLanguages(options.Languages, WordListFolder(), WordListCacheFolder());
     if (const auto* missing = std::get_if<MissingWordList>(&loaded)) {
       Fail({}, MessageFor(*missing));
       return 2;

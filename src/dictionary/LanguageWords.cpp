@@ -8,8 +8,10 @@
 #include <future>
 #include <utility>
 
+#include "CacheFolder.h"
 #include "TextFile.h"
 #include "WordBatches.h"
+#include "WordListCache.h"
 #include "WordListFolding.h"
 #include "WordSet.h"
 
@@ -61,6 +63,12 @@ const Language* FindLanguage(std::string_view code) {
 std::string WordListFolder() {
   const char* folder = std::getenv("VELMORO_DICT_DIR");
   return folder != nullptr && *folder != '\0' ? folder : "/usr/share/dict";
+}
+
+std::optional<std::string> WordListCacheFolder() {
+  const std::optional<std::string> folder = UserCacheFolder();
+  if (!folder) return std::nullopt;
+  return *folder + "/word-lists";
 }
 
 std::string MessageFor(const MissingWordList& missing) {
@@ -129,6 +137,14 @@ class ListParser {
     }
   }
 
+  // Words as Parse made them before, from a cache of the list.
+  void AddCached(std::span<const std::uint64_t> hashes) {
+    for (const std::uint64_t hash : hashes) Put(hash);
+  }
+
+  // Keeps a copy of each word from now on in recorded, or no more with null.
+  void Record(std::vector<std::uint64_t>* recorded) { recorded_ = recorded; }
+
   // Hands on the words still in the batch.
   void Flush() {
     if (batch_) batches_.Hand(std::move(batch_));
@@ -140,17 +156,23 @@ class ListParser {
     if (word.size() >= 4) {
       if (const auto index = EndingIndex(word.substr(word.size() - 3))) ending = *index + 1;
     }
+    const std::uint64_t made = (hash & WordTable::kKey) | ending;
+    if (recorded_ != nullptr) recorded_->push_back(made);
+    Put(made);
+  }
+  void Put(std::uint64_t hash) {
     if (!batch_) {
       batch_ = batches_.Empty();
       batch_->Source = language_;
     }
-    batch_->Hashes[batch_->Size++] = (hash & WordTable::kKey) | ending;
+    batch_->Hashes[batch_->Size++] = hash;
     if (batch_->Size == WordBatch::kCapacity) batches_.Hand(std::move(batch_));
   }
 
   WordBatches& batches_;
   std::size_t language_;
   std::unique_ptr<WordBatch> batch_;
+  std::vector<std::uint64_t>* recorded_ = nullptr;
 };
 
 // The words lists of bytes hold, as room is made for them before they are read: about one word for
@@ -160,6 +182,27 @@ std::size_t EstimatedWords(std::size_t bytes) { return bytes / 10; }
 
 // Lists are read a piece at a time, so that a run never holds a whole list in memory.
 constexpr std::size_t kPiece = std::size_t{1} << 18;
+
+// Reads a list into parser: from the cache in cacheFolder while that holds it whole, and otherwise
+// from the list itself, keeping what it gave in the cache for the next run. False when the list
+// cannot be read.
+bool ReadList(const WordListStamp& list, ListFolding folding,
+              const std::optional<std::string>& cacheFolder, ListParser& parser) {
+  const auto parse = [&](std::string_view lines) { parser.Parse(lines, folding); };
+  if (!cacheFolder) return ReadFileLines(list.Path, kPiece, parse);
+  if (const auto cached = ReadCachedWords(*cacheFolder, list)) {
+    parser.AddCached(*cached);
+    return true;
+  }
+  std::vector<std::uint64_t> recorded;
+  parser.Record(&recorded);
+  const bool read = ReadFileLines(list.Path, kPiece, parse);
+  parser.Record(nullptr);
+  if (!read) return false;
+  WordTable::SortForFilling(recorded);
+  WriteCachedWords(*cacheFolder, list, recorded);
+  return true;
+}
 
 }  // namespace
 
@@ -223,8 +266,9 @@ void LanguageWords::AddEndings(std::span<const std::uint32_t> counts) {
   }
 }
 
-std::variant<LanguageWords, MissingWordList> LoadLanguages(std::span<const std::string> codes,
-                                                           const std::string& folder) {
+std::variant<LanguageWords, MissingWordList> LoadLanguages(
+    std::span<const std::string> codes, const std::string& folder,
+    const std::optional<std::string>& cacheFolder) {
   std::vector<const Language*> chosen;
   for (const std::string& code : codes) {
     const Language* language = FindLanguage(code);
@@ -234,19 +278,18 @@ std::variant<LanguageWords, MissingWordList> LoadLanguages(std::span<const std::
   }
   // The lists' sizes first: a missing one is found before anything is read, and the table is made
   // large enough for all of them at once.
-  std::vector<std::vector<std::string>> paths(chosen.size());
+  std::vector<std::vector<WordListStamp>> lists(chosen.size());
   std::size_t bytes = 0;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     const Language& language = *chosen[i];
     if (language.Lists[0].File.empty()) bytes += kBuiltInWordList.size();
     for (const WordListFile& list : language.Lists) {
       if (list.File.empty()) continue;
-      const std::string& path =
-          paths[i].emplace_back((std::filesystem::path(folder) / list.File).string());
-      std::error_code unknown;
-      const auto size = std::filesystem::file_size(path, unknown);
-      if (unknown) return MissingWordList{&language, path, list.Package};
-      bytes += static_cast<std::size_t>(size);
+      const std::string path = (std::filesystem::path(folder) / list.File).string();
+      const auto stamp = StampOf(path, language.CapitalisedAreWords);
+      if (!stamp) return MissingWordList{&language, path, list.Package};
+      bytes += static_cast<std::size_t>(stamp->Size);
+      lists[i].push_back(*stamp);
     }
   }
   LanguageWords languages;
@@ -262,10 +305,9 @@ std::variant<LanguageWords, MissingWordList> LoadLanguages(std::span<const std::
           ListParser parser(batches, i);
           const ListFolding folding{language->CapitalisedAreWords};
           if (language->Lists[0].File.empty()) parser.Parse(kBuiltInWordList, folding);
-          for (std::size_t k = 0; k < paths[i].size(); ++k) {
-            const auto parse = [&](std::string_view lines) { parser.Parse(lines, folding); };
-            if (!ReadFileLines(paths[i][k], kPiece, parse)) {
-              return MissingWordList{language, paths[i][k], language->Lists[k].Package};
+          for (std::size_t k = 0; k < lists[i].size(); ++k) {
+            if (!ReadList(lists[i][k], folding, cacheFolder, parser)) {
+              return MissingWordList{language, lists[i][k].Path, language->Lists[k].Package};
             }
           }
           parser.Flush();

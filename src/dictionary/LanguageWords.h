@@ -37,6 +37,9 @@ const Language* FindLanguage(std::string_view code);
 
 // Where the word lists are: /usr/share/dict, or the folder VELMORO_DICT_DIR names.
 std::string WordListFolder();
+// Where what a run made of each list is kept for the next (see LoadLanguages): word-lists in the
+// user's cache folder; nothing without one.
+std::optional<std::string> WordListCacheFolder();
 
 // A chosen language whose list is not installed.
 struct MissingWordList {
@@ -69,7 +72,8 @@ class LanguageWords {
 
  private:
   friend std::variant<LanguageWords, MissingWordList> LoadLanguages(
-      std::span<const std::string> codes, const std::string& folder);
+      std::span<const std::string> codes, const std::string& folder,
+      const std::optional<std::string>& cacheFolder);
   // How many distinct words of a language end in each three letters.
   using EndingCounts = std::vector<std::uint32_t>;
   static constexpr std::size_t kEndings = 26 * 26 * 26;
@@ -91,8 +95,11 @@ class LanguageWords {
 };
 
 // The words of the languages of codes (each a code of KnownLanguages, at most once), read from
-// folder; the first list that is not there when one is missing.
-std::variant<LanguageWords, MissingWordList> LoadLanguages(std::span<const std::string> codes,
-                                                           const std::string& folder);
+// folder; the first list that is not there when one is missing. With a cacheFolder, the words of
+// each list are kept there, and read back while the list is the same (by its path, size and time
+// of change): reading and folding all seven lists costs a run about 100 ms of processor time.
+std::variant<LanguageWords, MissingWordList> LoadLanguages(
+    std::span<const std::string> codes, const std::string& folder,
+    const std::optional<std::string>& cacheFolder = std::nullopt);
 
 }  // namespace velmoro

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "WordTable.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <utility>
 
@@ -14,6 +16,21 @@ constexpr std::size_t kFirstSize = 1024;
 constexpr std::size_t kPagedSlots = (std::size_t{2} << 20) / sizeof(std::uint64_t);
 
 }  // namespace
+
+void WordTable::SortForFilling(std::vector<std::uint64_t>& hashes) {
+  // By the top 32 bits of the order, a byte at a time from the lowest (a stable radix sort): no
+  // table has more slots than that.
+  std::vector<std::uint64_t> sorted(hashes.size());
+  for (int shift = 32; shift < 64; shift += 8) {
+    const auto digit = [&](std::uint64_t hash) { return (SlotOrder(hash) >> shift) & 0xFF; };
+    std::array<std::size_t, 257> starts{};
+    for (const std::uint64_t hash : hashes) ++starts[digit(hash) + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    for (const std::uint64_t hash : hashes) sorted[starts[digit(hash)]++] = hash;
+    hashes.swap(sorted);
+  }
+  hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+}
 
 void WordTable::Reserve(std::size_t words) {
   while (3 * words > 2 * (mask_ + 1) || !slots_) Grow();

@@ -47,6 +47,11 @@ class WordTable {
     if (slots_) __builtin_prefetch(&slots_[Home(hash)]);
   }
   std::size_t Size() const { return size_; }
+
+  // Orders hashes as their home slots lie in any table, dropping repeats that end up side by side
+  // (all but a rare few): words put in in that order fill a table from front to back, with few
+  // cache misses.
+  static void SortForFilling(std::vector<std::uint64_t>& hashes);
   // Calls visit(hash) for each word, with the hash's free bits cleared.
   template <typename Visit>
   void ForEach(Visit visit) const {
@@ -56,8 +61,11 @@ class WordTable {
   }
 
  private:
+  static std::uint64_t SlotOrder(std::uint64_t hash) {
+    return (hash >> kFreeBits) * 0x9E3779B97F4A7C15ULL;
+  }
   std::size_t Home(std::uint64_t hash) const {
-    return static_cast<std::size_t>(((hash >> kFreeBits) * 0x9E3779B97F4A7C15ULL) >> shift_);
+    return static_cast<std::size_t>(SlotOrder(hash) >> shift_);
   }
   void Grow();
 

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+#include "WordListCache.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "AtomicFile.h"
+#include "TextFile.h"
+#include "WordSet.h"
+
+namespace velmoro {
+namespace {
+
+// The last character is the format's version: raise it whenever what a run makes of a list
+// changes (the folding of entries, the hashes and what their free bits carry), so that no run
+// takes a cache of another's making.
+constexpr std::array<char, 8> kMagic{'V', 'M', 'W', 'O', 'R', 'D', 'S', '1'};
+
+std::uint64_t ChecksumOf(std::span<const std::uint64_t> words) {
+  std::uint64_t sum = WordSet::kHashStart;
+  for (const std::uint64_t word : words) sum = (sum ^ word) * 0x100000001B3ULL;
+  return sum;
+}
+
+// Writes a cache file from the front into room made for all of it.
+class Writer {
+ public:
+  explicit Writer(std::size_t size) : bytes_(size) {}
+
+  void Put(const void* data, std::size_t size) {
+    if (size == 0) return;  // data may be null then
+    std::memcpy(bytes_.data() + at_, data, size);
+    at_ += size;
+  }
+  void Number(std::uint64_t number) { Put(&number, sizeof number); }
+  std::vector<std::uint8_t> Bytes() && { return std::move(bytes_); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+// Reads a cache file from the front; every read fails once one has run past the end.
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+  bool Take(void* into, std::size_t size) {
+    if (size > bytes_.size()) return false;
+    if (size == 0) return true;  // into may be null then
+    std::memcpy(into, bytes_.data(), size);
+    bytes_.remove_prefix(size);
+    return true;
+  }
+  std::optional<std::uint64_t> Number() {
+    std::uint64_t number = 0;
+    if (!Take(&number, sizeof number)) return std::nullopt;
+    return number;
+  }
+  std::optional<std::string_view> Text(std::size_t size) {
+    if (size > bytes_.size()) return std::nullopt;
+    const std::string_view text = bytes_.substr(0, size);
+    bytes_.remove_prefix(size);
+    return text;
+  }
+  std::size_t Left() const { return bytes_.size(); }
+
+ private:
+  std::string_view bytes_;
+};
+
+}  // namespace
+
+std::optional<WordListStamp> StampOf(const std::string& path, bool capitalisedAreWords) {
+  std::error_code failed;
+  const std::filesystem::path file(path);
+  if (!std::filesystem::is_regular_file(file, failed)) return std::nullopt;
+  const auto size = std::filesystem::file_size(file, failed);
+  if (failed) return std::nullopt;
+  const auto modified = std::filesystem::last_write_time(file, failed);
+  if (failed) return std::nullopt;
+  return WordListStamp{path, static_cast<std::uint64_t>(size),
+                       static_cast<std::int64_t>(modified.time_since_epoch().count()),
+                       capitalisedAreWords};
+}
+
+std::vector<std::uint8_t> EncodeCachedWords(const WordListStamp& stamp,
+                                            std::span<const std::uint64_t> words) {
+  Writer writer(kMagic.size() + 6 * sizeof(std::uint64_t) + stamp.Path.size() + words.size_bytes());
+  writer.Put(kMagic.data(), kMagic.size());
+  writer.Number(stamp.Size);
+  writer.Number(static_cast<std::uint64_t>(stamp.Modified));
+  writer.Number(stamp.CapitalisedAreWords ? 1 : 0);
+  writer.Number(stamp.Path.size());
+  writer.Put(stamp.Path.data(), stamp.Path.size());
+  writer.Number(words.size());
+  writer.Number(ChecksumOf(words));
+  writer.Put(words.data(), words.size_bytes());
+  return std::move(writer).Bytes();
+}
+
+std::optional<std::vector<std::uint64_t>> DecodeCachedWords(std::string_view bytes,
+                                                            const WordListStamp& stamp) {
+  Reader reader(bytes);
+  std::array<char, kMagic.size()> magic{};
+  if (!reader.Take(magic.data(), magic.size()) || magic != kMagic) return std::nullopt;
+  const auto size = reader.Number();
+  const auto modified = reader.Number();
+  const auto capitalised = reader.Number();
+  const auto pathSize = reader.Number();
+  if (!pathSize) return std::nullopt;
+  const auto path = reader.Text(*pathSize);
+  if (!path || size != stamp.Size || modified != static_cast<std::uint64_t>(stamp.Modified) ||
+      capitalised != (stamp.CapitalisedAreWords ? 1U : 0U) || *path != stamp.Path) {
+    return std::nullopt;
+  }
+  const auto count = reader.Number();
+  const auto checksum = reader.Number();
+  if (!count || !checksum || reader.Left() / sizeof(std::uint64_t) != *count ||
+      reader.Left() % sizeof(std::uint64_t) != 0) {
+    return std::nullopt;
+  }
+  std::vector<std::uint64_t> words(*count);
+  reader.Take(words.data(), words.size() * sizeof(std::uint64_t));
+  if (ChecksumOf(words) != *checksum) return std::nullopt;
+  return words;
+}
+
+std::string CachedWordsPath(const std::string& folder, const std::string& path) {
+  // The list's own name, for a person who looks; the hash of its path tells lists of the same name
+  // apart.
+  const std::string name = std::filesystem::path(path).filename().string();
+  std::uint64_t hash = WordSet::kHashStart;
+  for (const char c : path) hash = WordSet::Step(hash, static_cast<std::uint8_t>(c));
+  std::array<char, 17> hex{};
+  std::snprintf(hex.data(), hex.size(), "%016llx", static_cast<unsigned long long>(hash));
+  return folder + "/" + name + "-" + hex.data() + ".words";
+}
+
+std::optional<std::vector<std::uint64_t>> ReadCachedWords(const std::string& folder,
+                                                          const WordListStamp& stamp) {
+  const std::optional<std::string> bytes = ReadTextFile(CachedWordsPath(folder, stamp.Path));
+  if (!bytes) return std::nullopt;
+  return DecodeCachedWords(*bytes, stamp);
+}
+
+void WriteCachedWords(const std::string& folder, const WordListStamp& stamp,
+                      std::span<const std::uint64_t> words) {
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  WriteAtomically(CachedWordsPath(folder, stamp.Path), EncodeCachedWords(stamp, words));
+}
+
+}  // namespace velmoro
