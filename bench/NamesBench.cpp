@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "NameScore.h"
 #include "NameScreen.h"
 #include "RankedCandidates.h"
+#include "TempDir.h"
 
 namespace velmoro {
 namespace {
@@ -83,13 +85,21 @@ void BM_RankedDistinctNames(benchmark::State& state) {
 }
 BENCHMARK(BM_RankedDistinctNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// What --distinct adds to a run's start: the word lists read, folded and put in one table.
+// What --distinct adds to a run's start: the word lists read, folded and put in one table (range
+// 0: English alone; 1: all seven; 2: all seven from a cache of their words, as every run after
+// the first reads them).
 void BM_LoadLanguages(benchmark::State& state) {
   const std::vector<std::string> codes =
       state.range(0) == 0 ? std::vector<std::string>{"en"} : kAllLanguages;
+  testing::TempDir cacheHome;
+  std::optional<std::string> cache;
+  if (state.range(0) == 2) {
+    cache = cacheHome.File("word-lists");
+    LoadLanguages(codes, WordListFolder(), cache);
+  }
   std::size_t words = 0;
   for (auto _ : state) {
-    auto loaded = LoadLanguages(codes, WordListFolder());
+    auto loaded = LoadLanguages(codes, WordListFolder(), cache);
     if (!std::holds_alternative<LanguageWords>(loaded)) {
       state.SkipWithError("a word list is missing");
       return;
@@ -98,7 +108,7 @@ void BM_LoadLanguages(benchmark::State& state) {
   }
   state.counters["words"] = static_cast<double>(words);
 }
-BENCHMARK(BM_LoadLanguages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLanguages)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_UniformNames(benchmark::State& state) {
   for (auto _ : state) {

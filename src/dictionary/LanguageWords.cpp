@@ -195,11 +195,12 @@ bool ReadList(const WordListStamp& list, ListFolding folding,
     return true;
   }
   std::vector<std::uint64_t> recorded;
+  recorded.reserve(EstimatedWords(list.Size));
   parser.Record(&recorded);
   const bool read = ReadFileLines(list.Path, kPiece, parse);
   parser.Record(nullptr);
   if (!read) return false;
-  WordTable::SortForFilling(recorded);
+  WordTable::OrderForFilling(recorded);
   WriteCachedWords(*cacheFolder, list, recorded);
   return true;
 }

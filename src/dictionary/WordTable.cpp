@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "WordTable.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <utility>
@@ -17,19 +16,15 @@ constexpr std::size_t kPagedSlots = (std::size_t{2} << 20) / sizeof(std::uint64_
 
 }  // namespace
 
-void WordTable::SortForFilling(std::vector<std::uint64_t>& hashes) {
-  // By the top 32 bits of the order, a byte at a time from the lowest (a stable radix sort): no
-  // table has more slots than that.
-  std::vector<std::uint64_t> sorted(hashes.size());
-  for (int shift = 32; shift < 64; shift += 8) {
-    const auto digit = [&](std::uint64_t hash) { return (SlotOrder(hash) >> shift) & 0xFF; };
-    std::array<std::size_t, 257> starts{};
-    for (const std::uint64_t hash : hashes) ++starts[digit(hash) + 1];
-    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-    for (const std::uint64_t hash : hashes) sorted[starts[digit(hash)]++] = hash;
-    hashes.swap(sorted);
-  }
-  hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+void WordTable::OrderForFilling(std::vector<std::uint64_t>& hashes) {
+  // A counting sort by the top byte of the order: a finer one costs more than it saves.
+  const auto part = [](std::uint64_t hash) { return SlotOrder(hash) >> 56; };
+  std::array<std::size_t, 257> starts{};
+  for (const std::uint64_t hash : hashes) ++starts[part(hash) + 1];
+  for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  std::vector<std::uint64_t> ordered(hashes.size());
+  for (const std::uint64_t hash : hashes) ordered[starts[part(hash)]++] = hash;
+  hashes.swap(ordered);
 }
 
 void WordTable::Reserve(std::size_t words) {

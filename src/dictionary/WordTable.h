@@ -48,10 +48,9 @@ class WordTable {
   }
   std::size_t Size() const { return size_; }
 
-  // Orders hashes as their home slots lie in any table, dropping repeats that end up side by side
-  // (all but a rare few): words put in in that order fill a table from front to back, with few
-  // cache misses.
-  static void SortForFilling(std::vector<std::uint64_t>& hashes);
+  // Orders hashes by the part of any table their home slots lie in, one 256th of it: words put in
+  // in that order fill a table from front to back, most of their slots in the cache.
+  static void OrderForFilling(std::vector<std::uint64_t>& hashes);
   // Calls visit(hash) for each word, with the hash's free bits cleared.
   template <typename Visit>
   void ForEach(Visit visit) const {
@@ -61,6 +60,7 @@ class WordTable {
   }
 
  private:
+  // Home slots lie in the order of this, in a table of any size.
   static std::uint64_t SlotOrder(std::uint64_t hash) {
     return (hash >> kFreeBits) * 0x9E3779B97F4A7C15ULL;
   }

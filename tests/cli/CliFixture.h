@@ -34,10 +34,11 @@ struct CliRun {
 class CliTest : public ::testing::Test {
  protected:
   // environment: assignments such as "NAME=value " placed before the command; the arguments go
-  // through the shell, so they may use its redirections and pipes.
+  // through the shell, so they may use its redirections and pipes. Caches go to the folder's own
+  // cache unless environment says otherwise, never to the user's.
   CliRun Cli(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = std::string("cd '") + dir.Path().string() + "' && " + environment +
-                                "'" + VELMORO_CLI + "' " + arguments +
+    const std::string command = std::string("cd '") + dir.Path().string() + "' && " +
+                                OwnCache() + environment + "'" + VELMORO_CLI + "' " + arguments +
                                 " >stdout 2>stderr </dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadBytes(dir.File("stdout")),
@@ -47,8 +48,9 @@ class CliTest : public ::testing::Test {
   // A bash script run in the folder with $CLI naming velmoro-cli, for pipes and special files.
   CliRun Shell(const std::string& script) {
     testing::WriteBytes(dir.File("script.sh"), script);
-    const std::string command = std::string("cd '") + dir.Path().string() + "' && CLI='" +
-                                VELMORO_CLI + "' bash script.sh >stdout 2>stderr </dev/null";
+    const std::string command = std::string("cd '") + dir.Path().string() + "' && " +
+                                OwnCache() + "CLI='" + VELMORO_CLI +
+                                "' bash script.sh >stdout 2>stderr </dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadBytes(dir.File("stdout")),
             testing::ReadBytes(dir.File("stderr"))};
@@ -89,6 +91,9 @@ class CliTest : public ::testing::Test {
   }
 
   testing::TempDir dir;
+
+ private:
+  std::string OwnCache() const { return "XDG_CACHE_HOME='" + dir.File(".cache") + "' "; }
 };
 
 }  // namespace velmoro
