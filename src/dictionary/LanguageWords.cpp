@@ -138,8 +138,8 @@ class ListParser {
   }
 
   // Words as Parse made them before, from a cache of the list.
-  void AddCached(std::span<const std::uint64_t> hashes) {
-    for (const std::uint64_t hash : hashes) Put(hash);
+  void AddCached(const CachedWords& words) {
+    for (std::size_t i = 0; i < words.Size(); ++i) Put(words[i]);
   }
 
   // Keeps a copy of each word from now on in recorded, or no more with null.

@@ -19,9 +19,15 @@ namespace {
 // takes a cache of another's making.
 constexpr std::array<char, 8> kMagic{'V', 'M', 'W', 'O', 'R', 'D', 'S', '1'};
 
+// FNV-1a a word at a time: each step is a bijection, so that any one word changed changes the sum.
+constexpr std::uint64_t kChecksumStart = WordSet::kHashStart;
+std::uint64_t ChecksumStep(std::uint64_t sum, std::uint64_t word) {
+  return (sum ^ word) * 0x100000001B3ULL;
+}
+
 std::uint64_t ChecksumOf(std::span<const std::uint64_t> words) {
-  std::uint64_t sum = WordSet::kHashStart;
-  for (const std::uint64_t word : words) sum = (sum ^ word) * 0x100000001B3ULL;
+  std::uint64_t sum = kChecksumStart;
+  for (const std::uint64_t word : words) sum = ChecksumStep(sum, word);
   return sum;
 }
 
@@ -102,8 +108,7 @@ std::vector<std::uint8_t> EncodeCachedWords(const WordListStamp& stamp,
   return std::move(writer).Bytes();
 }
 
-std::optional<std::vector<std::uint64_t>> DecodeCachedWords(std::string_view bytes,
-                                                            const WordListStamp& stamp) {
+std::optional<CachedWords> CachedWords::Decode(std::string bytes, const WordListStamp& stamp) {
   Reader reader(bytes);
   std::array<char, kMagic.size()> magic{};
   if (!reader.Take(magic.data(), magic.size()) || magic != kMagic) return std::nullopt;
@@ -123,10 +128,19 @@ std::optional<std::vector<std::uint64_t>> DecodeCachedWords(std::string_view byt
       reader.Left() % sizeof(std::uint64_t) != 0) {
     return std::nullopt;
   }
-  std::vector<std::uint64_t> words(*count);
-  reader.Take(words.data(), words.size() * sizeof(std::uint64_t));
-  if (ChecksumOf(words) != *checksum) return std::nullopt;
+  const std::size_t start = bytes.size() - reader.Left();
+  CachedWords words(std::move(bytes), start, static_cast<std::size_t>(*count));
+  std::uint64_t sum = kChecksumStart;
+  for (std::size_t i = 0; i < words.Size(); ++i) sum = ChecksumStep(sum, words[i]);
+  if (sum != *checksum) return std::nullopt;
   return words;
+}
+
+std::uint64_t CachedWords::operator[](std::size_t i) const {
+  // Where the path leaves them: not aligned.
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes_.data() + start_ + i * sizeof word, sizeof word);
+  return word;
 }
 
 std::string CachedWordsPath(const std::string& folder, const std::string& path) {
@@ -140,11 +154,10 @@ std::string CachedWordsPath(const std::string& folder, const std::string& path) 
   return folder + "/" + name + "-" + hex.data() + ".words";
 }
 
-std::optional<std::vector<std::uint64_t>> ReadCachedWords(const std::string& folder,
-                                                          const WordListStamp& stamp) {
-  const std::optional<std::string> bytes = ReadTextFile(CachedWordsPath(folder, stamp.Path));
+std::optional<CachedWords> ReadCachedWords(const std::string& folder, const WordListStamp& stamp) {
+  std::optional<std::string> bytes = ReadTextFile(CachedWordsPath(folder, stamp.Path));
   if (!bytes) return std::nullopt;
-  return DecodeCachedWords(*bytes, stamp);
+  return CachedWords::Decode(std::move(*bytes), stamp);
 }
 
 void WriteCachedWords(const std::string& folder, const WordListStamp& stamp,

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmoro {
@@ -28,17 +29,31 @@ std::optional<WordListStamp> StampOf(const std::string& path, bool capitalisedAr
 // list's stamp and a checksum, in this machine's byte order.
 std::vector<std::uint8_t> EncodeCachedWords(const WordListStamp& stamp,
                                             std::span<const std::uint64_t> words);
-// The words of a cache file, or nothing unless bytes are a whole, undamaged cache file of this
-// format for exactly stamp: a cache is taken whole or not at all.
-std::optional<std::vector<std::uint64_t>> DecodeCachedWords(std::string_view bytes,
-                                                            const WordListStamp& stamp);
+
+// The words of a cache file, read where they lie in its bytes.
+class CachedWords {
+ public:
+  // Nothing unless bytes are a whole, undamaged cache file of this format for exactly stamp: a
+  // cache is taken whole or not at all.
+  static std::optional<CachedWords> Decode(std::string bytes, const WordListStamp& stamp);
+
+  std::size_t Size() const { return size_; }
+  std::uint64_t operator[](std::size_t i) const;
+
+ private:
+  CachedWords(std::string bytes, std::size_t start, std::size_t size)
+      : bytes_(std::move(bytes)), start_(start), size_(size) {}
+
+  std::string bytes_;
+  std::size_t start_;
+  std::size_t size_;
+};
 
 // Where folder keeps the cache file of the list at path.
 std::string CachedWordsPath(const std::string& folder, const std::string& path);
 
 // The words the cache in folder keeps for the list of stamp; nothing unless it keeps them whole.
-std::optional<std::vector<std::uint64_t>> ReadCachedWords(const std::string& folder,
-                                                          const WordListStamp& stamp);
+std::optional<CachedWords> ReadCachedWords(const std::string& folder, const WordListStamp& stamp);
 // Keeps words for the list of stamp in folder, which is created when missing. Best effort: a
 // cache that cannot be written costs the next run time, nothing else.
 void WriteCachedWords(const std::string& folder, const WordListStamp& stamp,

@@ -17,13 +17,22 @@ namespace {
 
 std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
+// The words of a cache file, or nothing when it is refused.
+std::optional<std::vector<std::uint64_t>> Decoded(const std::string& bytes,
+                                                  const WordListStamp& stamp) {
+  const auto cached = CachedWords::Decode(bytes, stamp);
+  if (!cached) return std::nullopt;
+  std::vector<std::uint64_t> words;
+  for (std::size_t i = 0; i < cached->Size(); ++i) words.push_back((*cached)[i]);
+  return words;
+}
+
 TEST(WordListCacheTest, OnlyAWholeCacheOfTheSameListIsTaken) {
   const WordListStamp stamp{"/usr/share/dict/ngerman", 4725887, 1671234567890123456, true};
   const std::vector<std::uint64_t> words{0x1234567800000007, 0xABCDEF0100000000, 0x8000};
   const std::string bytes = Text(EncodeCachedWords(stamp, words));
-  EXPECT_EQ(DecodeCachedWords(bytes, stamp), words);
-  EXPECT_EQ(DecodeCachedWords(Text(EncodeCachedWords(stamp, {})), stamp),
-            std::vector<std::uint64_t>{});
+  EXPECT_EQ(Decoded(bytes, stamp), words);
+  EXPECT_EQ(Decoded(Text(EncodeCachedWords(stamp, {})), stamp), std::vector<std::uint64_t>{});
 
   const auto other = [&](auto change) {
     WordListStamp changed = stamp;
@@ -37,18 +46,18 @@ TEST(WordListCacheTest, OnlyAWholeCacheOfTheSameListIsTaken) {
       other([](WordListStamp& s) { s.CapitalisedAreWords = false; }),
   };
   for (const WordListStamp& changed : others) {
-    EXPECT_EQ(DecodeCachedWords(bytes, changed), std::nullopt) << changed.Path;
+    EXPECT_EQ(Decoded(bytes, changed), std::nullopt) << changed.Path;
   }
   // Cut anywhere, a bit changed anywhere, or a byte more: refused.
   for (std::size_t size = 0; size < bytes.size(); ++size) {
-    EXPECT_EQ(DecodeCachedWords(bytes.substr(0, size), stamp), std::nullopt) << size;
+    EXPECT_EQ(Decoded(bytes.substr(0, size), stamp), std::nullopt) << size;
   }
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     std::string damaged = bytes;
     damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
-    EXPECT_EQ(DecodeCachedWords(damaged, stamp), std::nullopt) << at;
+    EXPECT_EQ(Decoded(damaged, stamp), std::nullopt) << at;
   }
-  EXPECT_EQ(DecodeCachedWords(bytes + '\0', stamp), std::nullopt);
+  EXPECT_EQ(Decoded(bytes + '\0', stamp), std::nullopt);
 }
 
 TEST(WordListCacheTest, ListsAreReadFromTheCacheWhileTheyStayTheSame) {
