@@ -2,7 +2,8 @@
 #include "NameScreen.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "SystemFile.h"
 
 namespace velmoro {
 
@@ -84,14 +85,16 @@ const WordMatcher& OffensiveWords() {
 }
 
 std::optional<std::vector<std::string>> ReadWordLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(std::move(line));
+  for (std::string_view text = *bytes; !text.empty();) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) lines.emplace_back(line);
   }
-  if (in.bad()) return std::nullopt;
   return lines;
 }
 

@@ -16,6 +16,9 @@
 
 namespace velmoro {
 
+// Whether this build's velmoro-cli has whois, check and find (VELMORO_NETWORK).
+inline constexpr bool kNetworkCommandsBuilt = VELMORO_NETWORK_COMMANDS;
+
 // The lines of a program's output, without their line ends.
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
