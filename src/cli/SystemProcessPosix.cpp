@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SystemProcess.h and IsTerminal on POSIX systems: the streams already carry bytes, and
 // arguments are bytes as given.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,7 +29,11 @@ std::string OwnProgramPath() {
   return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
-bool IsProgram(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+bool IsProgram(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
 
 ProgramRun RunInstead(const std::string& path, char** argv) {
   ::execv(path.c_str(), argv);
