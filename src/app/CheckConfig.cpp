@@ -73,8 +73,8 @@ std::variant<PreparedCheck, std::string> PrepareCheck(const CheckConfig& config,
   }
   settings.Proxy = connection;
   if (!config.WhoisServer.isEmpty()) {
-    const auto server = velmoro::cli::SplitHostAndPort(config.WhoisServer.toStdString(),
-                                                       velmoro::kDefaultWhoisPort);
+    const auto server =
+        velmoro::SplitHostAndPort(config.WhoisServer.toStdString(), velmoro::kDefaultWhoisPort);
     if (!server || server->Port < 1 || server->Port > 65535) {
       return "WHOIS server: expected HOST:PORT";
     }

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "UserInteraction.h"
-#include "VerdictOutput.h"
+#include "VerdictWriter.h"
 
 namespace {
 
@@ -23,15 +23,15 @@ void Export(UserInteraction& interaction, const std::vector<velmoro::Verdict>& v
       {QStringLiteral("CSV (*.csv);;JSON Lines (*.jsonl)"), QStringLiteral("csv"), {}});
   if (!chosen) return;
   const auto format = chosen->endsWith(QLatin1String(".jsonl"), Qt::CaseInsensitive)
-                          ? velmoro::cli::VerdictFormat::Jsonl
-                          : velmoro::cli::VerdictFormat::Csv;
+                          ? velmoro::VerdictFormat::Jsonl
+                          : velmoro::VerdictFormat::Csv;
   std::unique_ptr<std::FILE, FileCloser> file(
       std::fopen(QFile::encodeName(*chosen).constData(), "wb"));
   bool written = file != nullptr;
   if (written) {
-    velmoro::cli::VerdictWriter writer(format, file.get(),
-                                       scores != nullptr ? velmoro::cli::VerdictFields::WithScore
-                                                         : velmoro::cli::VerdictFields::Plain);
+    velmoro::VerdictWriter writer(
+        format, file.get(),
+        scores != nullptr ? velmoro::VerdictFields::WithScore : velmoro::VerdictFields::Plain);
     for (std::size_t i = 0; i < verdicts.size(); ++i) {
       writer.Write(verdicts[i], scores != nullptr ? scores->at(i) : std::nullopt);
     }

@@ -10,7 +10,7 @@
 #include "AvailabilityChecker.h"
 #include "ProxyOption.h"
 #include "VerdictCache.h"
-#include "VerdictOutput.h"
+#include "VerdictWriter.h"
 
 namespace velmoro::cli {
 

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "AvailabilityChecker.h"
-#include "VerdictOutput.h"
+#include "ProgressLine.h"
+#include "VerdictWriter.h"
 
 namespace velmoro::cli {
 

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "ProxyOption.h"
 
+#include <cstdlib>
+
 #include "ServerAddress.h"
 
 namespace velmoro::cli {
 
 std::optional<SocksInfo> ProxyOption::WithLogin() const {
   if (!Proxy) return std::nullopt;
-  return velmoro::cli::WithLogin(*Proxy, User);
+  SocksInfo proxy = *Proxy;
+  proxy.UserID = User;
+  // Never from the command line, where other users could read it.
+  if (const char* password = std::getenv("VELMORO_PROXY_PASSWORD")) proxy.Password = password;
+  return proxy;
 }
 
 void AddProxyOptions(CLI::App& command, ProxyOption& option, const std::string& description) {

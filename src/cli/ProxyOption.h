@@ -15,7 +15,8 @@ struct ProxyOption {
   std::optional<SocksInfo> Proxy;  // version, host and port of --proxy; nothing without it
   std::string User;
 
-  // The proxy with its login (WithLogin of ServerAddress.h); nothing without --proxy.
+  // The proxy with the user of --proxy-user and the password of VELMORO_PROXY_PASSWORD; nothing
+  // without --proxy.
   std::optional<SocksInfo> WithLogin() const;
 };
 

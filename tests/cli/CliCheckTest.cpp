@@ -578,33 +578,32 @@ TEST_F(CliFindTest, EndsAsSoonAsItHasFoundEnough) {
 TEST(VerdictWriterTest, WritesTheScoreOnlyWhenAsked) {
   const Verdict verdict{"ab.com", Availability::Free, VerdictSource::Rdap, "HTTP 404"};
   const struct {
-    cli::VerdictFormat Format;
-    cli::VerdictFields Fields;
+    VerdictFormat Format;
+    VerdictFields Fields;
     std::optional<double> Score;
     std::string Out;
   } cases[] = {
-      {cli::VerdictFormat::Jsonl, cli::VerdictFields::WithScore, -2.34567,
+      {VerdictFormat::Jsonl, VerdictFields::WithScore, -2.34567,
        R"({"domain":"ab.com","verdict":"free","source":"rdap","detail":"HTTP 404","score":-2.346})"
        "\n"},
-      {cli::VerdictFormat::Jsonl, cli::VerdictFields::WithScore, std::nullopt,
+      {VerdictFormat::Jsonl, VerdictFields::WithScore, std::nullopt,
        R"({"domain":"ab.com","verdict":"free","source":"rdap","detail":"HTTP 404","score":null})"
        "\n"},
-      {cli::VerdictFormat::Jsonl, cli::VerdictFields::Plain, -2.5,
+      {VerdictFormat::Jsonl, VerdictFields::Plain, -2.5,
        R"({"domain":"ab.com","verdict":"free","source":"rdap","detail":"HTTP 404"})"
        "\n"},
-      {cli::VerdictFormat::Csv, cli::VerdictFields::WithScore, -2.34567,
+      {VerdictFormat::Csv, VerdictFields::WithScore, -2.34567,
        "domain,verdict,source,detail,score\r\nab.com,free,rdap,HTTP 404,-2.346\r\n"},
-      {cli::VerdictFormat::Csv, cli::VerdictFields::WithScore, std::nullopt,
+      {VerdictFormat::Csv, VerdictFields::WithScore, std::nullopt,
        "domain,verdict,source,detail,score\r\nab.com,free,rdap,HTTP 404,\r\n"},
-      {cli::VerdictFormat::Csv, cli::VerdictFields::Plain, -2.5,
+      {VerdictFormat::Csv, VerdictFields::Plain, -2.5,
        "domain,verdict,source,detail\r\nab.com,free,rdap,HTTP 404\r\n"},
-      {cli::VerdictFormat::Text, cli::VerdictFields::WithScore, -2.5,
-       "ab.com\tfree\trdap\tHTTP 404\n"},
+      {VerdictFormat::Text, VerdictFields::WithScore, -2.5, "ab.com\tfree\trdap\tHTTP 404\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Out);
     MemoryStream out;
-    cli::VerdictWriter writer(c.Format, out.File(), c.Fields);
+    VerdictWriter writer(c.Format, out.File(), c.Fields);
     writer.Write(verdict, c.Score);
     EXPECT_EQ(out.Text(), c.Out);
   }

@@ -6,7 +6,7 @@
 
 #include "ServerAddress.h"
 
-namespace velmoro::cli {
+namespace velmoro {
 namespace {
 
 struct AddressCase {
@@ -61,4 +61,4 @@ TEST(ParseProxy, SchemesNeedAHostAndAPort) {
 }
 
 }  // namespace
-}  // namespace velmoro::cli
+}  // namespace velmoro

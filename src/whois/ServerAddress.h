@@ -7,7 +7,7 @@
 
 #include "SocksInfo.h"
 
-namespace velmoro::cli {
+namespace velmoro {
 
 struct HostAndPort {
   std::string Host;
@@ -21,8 +21,4 @@ std::optional<HostAndPort> SplitHostAndPort(const std::string& text, std::int32_
 // socks4://HOST:PORT, socks4a://HOST:PORT or socks5://HOST:PORT; the port is required.
 std::optional<SocksInfo> ParseProxy(const std::string& url);
 
-// proxy with the user of --proxy-user and the password of VELMORO_PROXY_PASSWORD, which is never
-// taken from the command line, where other users could read it.
-SocksInfo WithLogin(SocksInfo proxy, const std::string& user);
-
-}  // namespace velmoro::cli
+}  // namespace velmoro

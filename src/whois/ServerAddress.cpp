@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ServerAddress.h"
 
-#include <cstdlib>
 #include <utility>
 
-namespace velmoro::cli {
+namespace velmoro {
 namespace {
 
 std::optional<std::int32_t> ParsePort(const std::string& text) {
@@ -62,10 +61,4 @@ std::optional<SocksInfo> ParseProxy(const std::string& url) {
   return std::nullopt;
 }
 
-SocksInfo WithLogin(SocksInfo proxy, const std::string& user) {
-  proxy.UserID = user;
-  if (const char* password = std::getenv("VELMORO_PROXY_PASSWORD")) proxy.Password = password;
-  return proxy;
-}
-
-}  // namespace velmoro::cli
+}  // namespace velmoro
