@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #endif
@@ -310,15 +312,20 @@ class SavingOverAnOldFile : public DictionaryFileTest {
   TDictionary& d = Fresh();
 };
 
+// On Windows the attributes a person sets, such as hidden.
 TEST_F(SavingOverAnOldFile, ReplacesItKeepingItsPermissions) {
 #ifdef _WIN32
-  GTEST_SKIP() << "permission bits are POSIX's";
+  ASSERT_TRUE(::SetFileAttributesW(PathOf(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
 #else
   ::chmod(path.c_str(), 0640);
+#endif
   ASSERT_EQ(WriteDictionaryFile(path, d), WriteOutcome::Written);
   TDictionary& loaded = Fresh();
   ASSERT_EQ(ReadDictionaryFile(path, loaded, false), ReadOutcome::Loaded);
   EXPECT_EQ(Entries(loaded), Entries(d));
+#ifdef _WIN32
+  EXPECT_NE(::GetFileAttributesW(PathOf(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0U);
+#else
   struct stat status {};
   ::stat(path.c_str(), &status);
   EXPECT_EQ(status.st_mode & 07777, 0640U);
