@@ -29,9 +29,9 @@ struct CheckRunner::Mailbox {
   CheckRunner* const Runner;  // outlives the thread, which it joins
   bool Stopped = false;
   bool DrainPosted = false;
-  std::deque<std::variant<velmoro::Verdict, QString, RunEnded>> Items;
+  std::deque<std::variant<velmoro::Verdict, velmoro::QueryEvent, QString, RunEnded>> Items;
 
-  void Post(std::variant<velmoro::Verdict, QString, RunEnded> item) {
+  void Post(std::variant<velmoro::Verdict, velmoro::QueryEvent, QString, RunEnded> item) {
     const std::lock_guard<std::mutex> guard(Lock);
     if (Stopped) return;
     Items.push_back(std::move(item));
@@ -69,6 +69,7 @@ void CheckRunner::Start(PreparedCheck check, velmoro::NameSource source, std::in
   thread_ = std::jthread([mailbox, check = std::move(check), source = std::move(source),
                           freeWanted](const std::stop_token& stop) mutable {
     check.Run.Stop = stop;
+    check.Run.Queries = [&mailbox](const velmoro::QueryEvent& query) { mailbox->Post(query); };
     std::int64_t free = 0;
     velmoro::CheckAvailability(
         check.Run,
@@ -95,7 +96,7 @@ void CheckRunner::Drain() {
   QElapsedTimer clock;
   clock.start();
   for (;;) {
-    std::variant<velmoro::Verdict, QString, RunEnded> item;
+    std::variant<velmoro::Verdict, velmoro::QueryEvent, QString, RunEnded> item;
     {
       const std::lock_guard<std::mutex> guard(mailbox->Lock);
       if (mailbox->Stopped || mailbox->Items.empty()) {
@@ -112,6 +113,8 @@ void CheckRunner::Drain() {
     }
     if (const auto* verdict = std::get_if<velmoro::Verdict>(&item)) {
       emit VerdictReady(*verdict);
+    } else if (const auto* query = std::get_if<velmoro::QueryEvent>(&item)) {
+      emit QueryChanged(*query);
     } else if (const auto* notice = std::get_if<QString>(&item)) {
       emit Notice(*notice);
     } else {

@@ -38,6 +38,8 @@ class CheckRunner : public QObject {
 
  signals:
   void VerdictReady(const velmoro::Verdict& verdict);
+  // A query starts or ends, in order with the verdicts.
+  void QueryChanged(const velmoro::QueryEvent& query);
   void Notice(const QString& text);
   // The run ended by itself: all names checked or the free verdicts wanted found. Not after Stop.
   void Finished();

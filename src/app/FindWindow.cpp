@@ -6,24 +6,30 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CheckRunner.h"
-#include "MainWindow.h"
+#include "KeyboardContextMenu.h"
 #include "Messages.h"
+#include "ScreenFit.h"
 #include "SettingsStore.h"
 #include "ShortlistStore.h"
-#include "Unit1.h"
+#include "TypedSave.h"
+#include "UserInteraction.h"
 #include "VerdictExport.h"
 #include "VerdictMarkers.h"
-#include "ui_Unit1.h"
+#include "WindowContext.h"
 
 namespace {
 
@@ -34,23 +40,34 @@ const QString kGeometryKey = QStringLiteral("Windows/FindGeometry");
 const QString kNovelKey = QStringLiteral("Find/Novel");
 const QString kCleanKey = QStringLiteral("Find/Clean");
 const QString kBestFirstKey = QStringLiteral("Find/BestFirst");
+// A query shows its seconds from this age on: a registry that does not answer shows as waiting,
+// not as a frozen window.
+constexpr qint64 kShowSecondsAfterMs = 2000;
+
+QString AskingText(const QString& server, const QElapsedTimer& since) {
+  const qint64 ms = since.elapsed();
+  if (ms < kShowSecondsAfterMs) return QStringLiteral("asking %1").arg(server);
+  return QStringLiteral("asking %1 (%2 s)").arg(server).arg(ms / 1000);
+}
 
 }  // namespace
 
-FindWindow::FindWindow(MainWindow& main)
-    : QDialog(&main, Qt::Window), main_(main), runner_(new CheckRunner(this)) {
+FindWindow::FindWindow(WindowContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Window),
+      context_(context),
+      runner_(new CheckRunner(this)),
+      ticker_(new QTimer(this)) {
   setObjectName(QStringLiteral("findWindow"));
   setWindowTitle(tr("Find free names"));
-  TForm1& form = main.Form();
-  const NameOptions& names = main.Names();
+  const NameOptions& names = context.Names();
 
   count = new QSpinBox;
   count->setRange(1, 1000000);
   count->setValue(10);
-  tlds = new QLineEdit(main.Check().Tlds);
+  tlds = new QLineEdit(context.Check().Tlds);
   length = new QSpinBox;
   length->setRange(1, 63);
-  length->setValue(std::clamp(form.Controls().CSpinEdit2->Value(), 1, 63));
+  length->setValue(std::clamp(context.MaxLength(), 1, 63));
   minLength = new QSpinBox;
   minLength->setRange(0, 63);
   minLength->setValue(std::min(names.Filter.MinLength, 63));
@@ -67,7 +84,7 @@ FindWindow::FindWindow(MainWindow& main)
   clean->setChecked(settings->value(kCleanKey, true).toBool());
   currentDictionary = new QRadioButton(tr("C&urrent Dictionary"));
   builtInDictionary = new QRadioButton(tr("Bu&ilt-in dictionary"));
-  (form.Dictionary().Count() > 0 ? currentDictionary : builtInDictionary)->setChecked(true);
+  (context.Dictionary().Count() > 0 ? currentDictionary : builtInDictionary)->setChecked(true);
 
   auto* options = new QFormLayout;
   options->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -117,6 +134,8 @@ FindWindow::FindWindow(MainWindow& main)
   table->verticalHeader()->hide();
   table->setTabKeyNavigation(false);
   table->setAccessibleName(tr("Verdicts"));
+  table->setContextMenuPolicy(Qt::CustomContextMenu);
+  OpenContextMenuByKeyboard(*table);
   progress = new QProgressBar;
   progress->setFormat(tr("%v of %m free"));
   progress->setAccessibleName(tr("Progress"));
@@ -146,28 +165,41 @@ FindWindow::FindWindow(MainWindow& main)
   connect(start, &QPushButton::clicked, this, &FindWindow::Start);
   connect(stop, &QPushButton::clicked, this, &FindWindow::Stop);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  connect(exportButton, &QPushButton::clicked, this,
-          [this] { ExportVerdicts(main_.Interaction(), Chosen(), ChosenScores()); });
-  connect(copy, &QPushButton::clicked, this, [this] { CopyDomains(Chosen()); });
-  connect(runner_, &CheckRunner::VerdictReady, this, &FindWindow::AddRow);
+  connect(exportButton, &QPushButton::clicked, this, [this] {
+    const std::vector<std::optional<double>> scores = ChosenScores();
+    const ExportDialog dialog =
+        onlyFree->isChecked() ? ExportDialog{tr("Export free names"), QStringLiteral("free-names")}
+                              : ExportDialog{tr("Export verdicts"), QStringLiteral("verdicts")};
+    if (const auto done = ExportVerdicts(context_.Interaction(), dialog, Chosen(), &scores)) {
+      SetStatusNote(*done);
+    }
+  });
+  connect(copy, &QPushButton::clicked, this, [this] { SetStatusNote(CopyDomains(Chosen())); });
+  connect(count, &QSpinBox::valueChanged, this, [this] {
+    if (state_ == RunState::NotYet) ShowProgress();
+  });
+  connect(runner_, &CheckRunner::VerdictReady, this, &FindWindow::AddVerdict);
+  connect(runner_, &CheckRunner::QueryChanged, this, &FindWindow::FollowQuery);
   connect(runner_, &CheckRunner::Notice, this,
-          [this](const QString& text) { main_.Interaction().ShowMessage(text.toStdString()); });
-  connect(runner_, &CheckRunner::Finished, this, [this] {
-    SetRunning(false);
+          [this](const QString& text) { context_.Interaction().ShowMessage(text.toStdString()); });
+  connect(runner_, &CheckRunner::Finished, this, [this] { Ended(RunState::Done); });
+  ticker_->setInterval(500);
+  connect(ticker_, &QTimer::timeout, this, [this] {
+    for (std::size_t index = 0; index < asked_.size(); ++index) ShowAsked(index);
     ShowProgress();
   });
-  connect(table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-    main_.Form().PutInWhoIsBox(table->item(row, kDomain)->text());
-    main_.raise();
-    main_.activateWindow();
-  });
+  connect(table, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int) { context_.PutInWhoIsBox(table->item(row, kDomain)->text()); });
+  connect(table, &QWidget::customContextMenuRequested, this, &FindWindow::ShowTableMenu);
   connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (item->column() != kStar) return;
+    if (item->column() != kStar || static_cast<std::size_t>(item->row()) >= verdicts_.size()) {
+      return;
+    }
     const velmoro::Verdict& verdict = verdicts_[static_cast<std::size_t>(item->row())];
     if (item->checkState() == Qt::Checked) {
-      main_.Star(verdict);
-    } else if (ShortlistStore* store = main_.Shortlist()) {
-      store->Remove(verdict.Domain);
+      context_.Star(verdict);
+    } else {
+      context_.Unstar(verdict.Domain);
     }
   });
 
@@ -220,16 +252,22 @@ void FindWindow::SetRunning(bool running) {
 
 void FindWindow::Start() {
   if (Running()) return;
-  CheckConfig config = main_.Check();
+  if (!verdicts_.empty() &&
+      !context_.Interaction().Confirm(tr("Start a new search? It replaces the %1 above.")
+                                          .arg(CountOf(verdicts_.size(), "verdict", "verdicts"))
+                                          .toStdString())) {
+    return;
+  }
+  CheckConfig config = context_.Check();
   config.Tlds = tlds->text();
-  auto prepared = PrepareCheck(config, main_.Form().IdWhois1().SocksInfo);
+  auto prepared = context_.PrepareCheckRun(config);
   if (const auto* error = std::get_if<std::string>(&prepared)) {
-    main_.Interaction().ShowMessage(*error);
+    context_.Interaction().ShowMessage(*error);
     return;
   }
   PreparedCheck check = std::move(std::get<PreparedCheck>(prepared));
-  if (!check.Notice.empty()) main_.Interaction().ShowMessage(check.Notice);
-  NameOptions names = main_.Names();
+  if (!check.Notice.empty()) context_.Interaction().ShowMessage(check.Notice);
+  NameOptions names = context_.Names();
   names.StartLikeWords = startLikeWords->isChecked();
   names.BestFirst = bestFirst->isChecked();
   if (!filters->isChecked()) names.Filter = {};
@@ -243,36 +281,64 @@ void FindWindow::Start() {
     settings->setValue(kCleanKey, names.Clean);
   }
   scorer_.reset();
-  dictionary_ = currentDictionary->isChecked() ? velmoro::CopyOf(main_.Form().Dictionary())
-                                               : BuiltInDictionary();
-  wanted_ = count->value();
-  auto source =
-      CandidateDomainsFor(dictionary_, names, length->value(), check.Tlds, wanted_, check.Run.Jobs);
+  dictionary_ =
+      currentDictionary->isChecked() ? velmoro::CopyOf(context_.Dictionary()) : BuiltInDictionary();
+  auto source = CandidateDomainsFor(dictionary_, names, length->value(), check.Tlds, count->value(),
+                                    check.Run.Jobs);
   if (!source) {
-    main_.Interaction().ShowMessage(std::string(velmoro::kDictionaryEmpty));
+    context_.Interaction().ShowMessage(std::string(velmoro::kDictionaryEmpty));
     return;
   }
   scorer_.emplace(*dictionary_, kScoreMode);
+  wanted_ = count->value();
   verdicts_.clear();
   scores_.clear();
+  asked_.clear();
+  queries_.clear();
   table->setRowCount(0);
   free_ = 0;
+  note_.clear();
+  state_ = RunState::Running;
   clock_.start();
+  ticker_->start();
   SetRunning(true);
   ShowProgress();
   runner_->Start(std::move(check), std::move(source), wanted_);
 }
 
 void FindWindow::Stop() {
+  if (state_ != RunState::Running) return;
   runner_->Stop();
+  Ended(RunState::Stopped);
+}
+
+void FindWindow::Ended(RunState state) {
+  ranMs_ = clock_.elapsed();
+  state_ = state;
+  ticker_->stop();
+  DropAsked();
   SetRunning(false);
   ShowProgress();
+}
+
+void FindWindow::showEvent(QShowEvent* event) {
+  if (!std::exchange(fitted_, true)) FitOnScreen(*this);
+  QDialog::showEvent(event);
 }
 
 void FindWindow::hideEvent(QHideEvent* event) {
   Stop();
   SettingsFile()->setValue(kGeometryKey, saveGeometry());
   QDialog::hideEvent(event);
+}
+
+void FindWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Running()) {
+    Stop();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 std::vector<velmoro::Verdict> FindWindow::Chosen() const {
@@ -285,14 +351,40 @@ std::vector<velmoro::Verdict> FindWindow::Chosen() const {
   return chosen;
 }
 
-void FindWindow::AddRow(const velmoro::Verdict& verdict) {
+std::vector<std::optional<double>> FindWindow::ChosenScores() const {
+  std::vector<std::optional<double>> chosen;
+  for (std::size_t i = 0; i < verdicts_.size(); ++i) {
+    if (!onlyFree->isChecked() || verdicts_[i].Kind == velmoro::Availability::Free) {
+      chosen.push_back(scores_[i]);
+    }
+  }
+  return chosen;
+}
+
+std::vector<std::string> FindWindow::Asking() const {
+  std::vector<std::string> domains;
+  for (const Asked& asked : asked_) domains.push_back(asked.Domain);
+  return domains;
+}
+
+void FindWindow::AddVerdict(const velmoro::Verdict& verdict) {
+  const int row = static_cast<int>(verdicts_.size());
+  const QSignalBlocker quiet(table);
+  const auto asked = std::find_if(asked_.begin(), asked_.end(),
+                                  [&](const Asked& a) { return a.Domain == verdict.Domain; });
+  if (asked == asked_.begin()) {
+    asked_.erase(asked);  // its row becomes the verdict's
+  } else {
+    if (asked != asked_.end()) {
+      table->removeRow(row + static_cast<int>(asked - asked_.begin()));
+      asked_.erase(asked);
+    }
+    table->insertRow(row);
+  }
   verdicts_.push_back(verdict);
   const std::string_view domain = verdict.Domain;
   scores_.push_back(scorer_->Score(domain.substr(0, domain.find('.'))));
   if (verdict.Kind == velmoro::Availability::Free) ++free_;
-  const int row = table->rowCount();
-  const QSignalBlocker quiet(table);
-  table->insertRow(row);
   const QString line = VerdictLine(verdict);
   const auto cell = [&](Column column, const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -311,34 +403,138 @@ void FindWindow::AddRow(const velmoro::Verdict& verdict) {
   QTableWidgetItem* star = cell(kStar, QString());
   star->setData(Qt::AccessibleTextRole, tr("Star %1").arg(QString::fromStdString(verdict.Domain)));
   star->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-  const ShortlistStore* store = main_.Shortlist();
+  const ShortlistStore* store = context_.Shortlist();
   star->setCheckState(store != nullptr && store->Contains(verdict.Domain) ? Qt::Checked
                                                                           : Qt::Unchecked);
   ShowProgress();
 }
 
-std::vector<std::optional<double>> FindWindow::ChosenScores() const {
-  std::vector<std::optional<double>> chosen;
-  for (std::size_t i = 0; i < verdicts_.size(); ++i) {
-    if (!onlyFree->isChecked() || verdicts_[i].Kind == velmoro::Availability::Free) {
-      chosen.push_back(scores_[i]);
-    }
+void FindWindow::FollowQuery(const velmoro::QueryEvent& query) {
+  const QString server = QString::fromStdString(query.Server);
+  if (query.What == velmoro::QueryEvent::Stage::Started) {
+    Asked& started = queries_[query.Id];
+    started.Domain = query.Domain;
+    started.Server = server;
+    started.Since.start();
+  } else {
+    queries_.erase(query.Id);
   }
-  return chosen;
+  if (!query.Confirmation) {
+    auto asked = std::find_if(asked_.begin(), asked_.end(),
+                              [&](const Asked& a) { return a.Domain == query.Domain; });
+    if (asked == asked_.end()) {
+      const QSignalBlocker quiet(table);
+      table->insertRow(static_cast<int>(verdicts_.size() + asked_.size()));
+      asked = asked_.insert(asked_.end(), Asked{query.Domain, server, {}, false});
+    }
+    if (query.What == velmoro::QueryEvent::Stage::Started) {
+      asked->Server = server;
+      asked->Since.start();
+      asked->Answered = false;
+    } else {
+      asked->Answered = true;
+    }
+    ShowAsked(static_cast<std::size_t>(asked - asked_.begin()));
+  }
+  ShowProgress();
+}
+
+void FindWindow::ShowAsked(std::size_t index) {
+  const Asked& asked = asked_[index];
+  const int row = static_cast<int>(verdicts_.size() + index);
+  const QString detail =
+      asked.Answered ? tr("answered, waiting for its turn") : AskingText(asked.Server, asked.Since);
+  const QString line = QString::fromStdString(asked.Domain) + QStringLiteral(": ") + detail;
+  const QSignalBlocker quiet(table);
+  const auto cell = [&](Column column, const QString& text) {
+    QTableWidgetItem* item = table->item(row, column);
+    if (item == nullptr) {
+      item = new QTableWidgetItem;
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      table->setItem(row, column, item);
+    }
+    item->setText(text);
+    item->setToolTip(line);
+    item->setData(Qt::AccessibleDescriptionRole, line);
+    return item;
+  };
+  cell(kDomain, QString::fromStdString(asked.Domain));
+  cell(kVerdict, MarkerText(std::nullopt))->setIcon(MarkerFor(std::nullopt));
+  cell(kSource, QString());
+  cell(kDetail, detail);
+  cell(kScore, QString());
+  cell(kStar, QString());
+}
+
+void FindWindow::DropAsked() {
+  table->setRowCount(static_cast<int>(verdicts_.size()));
+  asked_.clear();
+  queries_.clear();
 }
 
 QString FindWindow::StatusLine() const {
-  const double seconds = clock_.isValid() ? clock_.elapsed() / 1000.0 : 0;
+  if (state_ == RunState::NotYet) return tr("0 of %1 free, 0 checked").arg(count->value());
+  const double seconds = (state_ == RunState::Running ? clock_.elapsed() : ranMs_) / 1000.0;
   const double rate = seconds > 0 ? static_cast<double>(verdicts_.size()) / seconds : 0;
-  return tr("%1 of %2 free, %3 checked, %4 per second")
-      .arg(free_)
-      .arg(wanted_)
-      .arg(verdicts_.size())
-      .arg(rate, 0, 'f', 1);
+  QString line = tr("%1 of %2 free, %3 checked, %4 per second")
+                     .arg(free_)
+                     .arg(wanted_)
+                     .arg(verdicts_.size())
+                     .arg(rate, 0, 'f', 1);
+  QString what;
+  if (state_ == RunState::Done) {
+    what = tr("Done");
+  } else if (state_ == RunState::Stopped) {
+    what = tr("Stopped");
+  } else if (queries_.empty()) {
+    what = tr("checking");
+  } else {
+    const auto oldest =
+        std::max_element(queries_.begin(), queries_.end(), [](const auto& a, const auto& b) {
+          return a.second.Since.elapsed() < b.second.Since.elapsed();
+        });
+    const Asked& waited = oldest->second;
+    what = waited.Since.elapsed() < kShowSecondsAfterMs
+               ? tr("asking %1").arg(waited.Server)
+               : tr("waiting for %1 (%2 s)").arg(waited.Server).arg(waited.Since.elapsed() / 1000);
+  }
+  line += QStringLiteral(" \u2014 ") + what;
+  if (!note_.isEmpty()) line += QStringLiteral(". ") + note_;
+  return line;
+}
+
+void FindWindow::SetStatusNote(const QString& note) {
+  note_ = note;
+  ShowProgress();
 }
 
 void FindWindow::ShowProgress() {
-  progress->setRange(0, static_cast<int>(std::max<std::int64_t>(wanted_, 1)));
+  const std::int64_t wanted = state_ == RunState::NotYet ? count->value() : wanted_;
+  progress->setRange(0, static_cast<int>(std::max<std::int64_t>(wanted, 1)));
   progress->setValue(static_cast<int>(free_));
   status->setText(StatusLine());
+}
+
+void FindWindow::ShowTableMenu(const QPoint& position) {
+  const QTableWidgetItem* item = table->itemAt(position);
+  if (item == nullptr) return;
+  const int row = item->row();
+  const QString domain = table->item(row, kDomain)->text();
+  QMenu menu(this);
+  if (static_cast<std::size_t>(row) < verdicts_.size()) {
+    QTableWidgetItem* star = table->item(row, kStar);
+    const bool starred = star->checkState() == Qt::Checked;
+    menu.addAction(starred ? tr("Remove %1 from the shortlist").arg(domain)
+                           : tr("Add %1 to the shortlist").arg(domain),
+                   this,
+                   [star, starred] { star->setCheckState(starred ? Qt::Unchecked : Qt::Checked); });
+  }
+  menu.addAction(tr("Put %1 in the Who Is box").arg(domain), this,
+                 [this, domain] { context_.PutInWhoIsBox(domain); });
+  menu.addAction(tr("Copy %1").arg(domain), this, [this, domain] {
+    velmoro::Verdict copied;
+    copied.Domain = domain.toStdString();
+    SetStatusNote(CopyDomains({copied}));
+  });
+  menu.exec(table->viewport()->mapToGlobal(position));
 }

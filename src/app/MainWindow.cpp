@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,9 +20,11 @@
 #include "FiltersDialog.h"
 #include "FindWindow.h"
 #include "HelpDialogs.h"
+#include "KeyboardContextMenu.h"
 #include "SettingsStore.h"
 #include "ShortlistStore.h"
 #include "ShortlistWindow.h"
+#include "TypedSave.h"
 #include "Unit1.h"
 #include "VerdictMarkers.h"
 #include "ui_Unit1.h"
@@ -48,14 +51,17 @@ velmoro::Availability RowKind(const std::vector<velmoro::Verdict>& verdicts) {
 MainWindow::MainWindow(std::unique_ptr<TForm1> form, std::unique_ptr<UserInteraction> interaction)
     : interaction_(std::move(interaction)), form_(form ? form.release() : new TForm1()) {
   setWindowTitle(form_->windowTitle());
+  // The form's frame: a title bar with a close box only, and no resizing (the fixed size below).
+  setWindowFlags(form_->windowFlags());
   setCentralWidget(form_);
   {
     const auto settings = SettingsFile();
     names_ = NameOptions::Read(*settings);
     check_ = CheckConfig::Read(*settings);
   }
-  form_->SetWordDraw(WordDrawFor(names_));
+  UpdateWordDraw();
   BuildMenus();
+  ShareShortcuts();
   // Fixed as the form is: its size plus the menu bar's height, nothing else.
   setFixedSize(form_->width(), form_->height() + menuBar()->sizeHint().height());
 
@@ -63,11 +69,16 @@ MainWindow::MainWindow(std::unique_ptr<TForm1> form, std::unique_ptr<UserInterac
   connect(form_, &TForm1::DictionaryFileUsed, this, &MainWindow::RememberDictionary);
   connect(ui.SpeedButton7, &QPushButton::clicked, this, [this] { StopListedCheck(); });
   connect(ui.SpeedButton4, &QPushButton::clicked, this, [this] { StopListedCheck(); });
+  // "Who Is?" takes no focus, so Return in the domain field asks instead.
+  connect(ui.Edit4, &QLineEdit::returnPressed, this, [this] {
+    if (form_->Controls().SpeedButton8->isEnabled()) form_->Controls().SpeedButton8->click();
+  });
   QAbstractItemModel* words = ui.ListBox1->model();
-  connect(words, &QAbstractItemModel::rowsInserted, this, &MainWindow::UpdateListCommands);
-  connect(words, &QAbstractItemModel::rowsRemoved, this, &MainWindow::UpdateListCommands);
-  connect(words, &QAbstractItemModel::modelReset, this, &MainWindow::UpdateListCommands);
+  connect(words, &QAbstractItemModel::rowsInserted, this, &MainWindow::ListChanged);
+  connect(words, &QAbstractItemModel::rowsRemoved, this, &MainWindow::ListChanged);
+  connect(words, &QAbstractItemModel::modelReset, this, &MainWindow::ListChanged);
   ui.ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+  OpenContextMenuByKeyboard(*ui.ListBox1);
   connect(ui.ListBox1, &QWidget::customContextMenuRequested, this, &MainWindow::ShowWordListMenu);
   UpdateListCommands();
 }
@@ -172,6 +183,7 @@ void MainWindow::BuildMenus() {
             view.raise();
             view.activateWindow();
           });
+  Mirror(AddAction(domains, tr("&Who Is"), "whoIs", QKeySequence(tr("Ctrl+I"))), ui.SpeedButton8);
   domains->addSeparator();
   connect(AddAction(domains, tr("Check se&ttings..."), "checkSettings"), &QAction::triggered, this,
           &MainWindow::ShowCheckSettings);
@@ -181,6 +193,13 @@ void MainWindow::BuildMenus() {
           &QAction::triggered, this, [this] { ShowHelp(this); });
   connect(AddAction(help, tr("&About Velmoro"), "about"), &QAction::triggered, this,
           [this] { ShowAbout(this); });
+}
+
+void MainWindow::ShareShortcuts() {
+  for (const char* name : {"checkNames", "findNames", "shortlist", "quit", "help"}) {
+    QAction* action = Action(name);
+    action->setShortcutContext(Qt::ApplicationShortcut);
+  }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -202,10 +221,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+void MainWindow::UpdateWordDraw() {
+  form_->SetWordDraw(WordDrawFor(names_, [this](std::int32_t found, std::int32_t wanted) {
+    interaction_->ShowMessage(QStringLiteral("Only %1 of %2 names matched the filters.")
+                                  .arg(found)
+                                  .arg(wanted)
+                                  .toStdString());
+  }));
+}
+
 void MainWindow::SetNames(const NameOptions& names) {
   names_ = names;
   names_.Write(*SettingsFile());
-  form_->SetWordDraw(WordDrawFor(names_));
+  UpdateWordDraw();
   if (QAction* action = Action("startLikeWords")) action->setChecked(names_.StartLikeWords);
   if (QAction* action = Action("bestFirst")) action->setChecked(names_.BestFirst);
 }
@@ -215,8 +243,38 @@ void MainWindow::SetCheck(const CheckConfig& check) {
   check_.Write(*SettingsFile());
 }
 
-std::variant<PreparedCheck, std::string> MainWindow::PrepareCheckRun() const {
-  return PrepareCheck(check_, form_->IdWhois1().SocksInfo);
+std::variant<PreparedCheck, std::string> MainWindow::PrepareCheckRun(
+    const CheckConfig& config) const {
+  return PrepareCheck(config, form_->IdWhois1().SocksInfo);
+}
+
+const velmoro::TDictionary& MainWindow::Dictionary() const { return form_->Dictionary(); }
+
+int MainWindow::MaxLength() const { return form_->Controls().CSpinEdit2->Value(); }
+
+void MainWindow::PutInWhoIsBox(const QString& domain) {
+  form_->PutInWhoIsBox(domain);
+  raise();
+  activateWindow();
+}
+
+void MainWindow::ListChanged() {
+  UpdateListCommands();
+  DropListedVerdicts();
+}
+
+void MainWindow::DropListedVerdicts() {
+  if (listedTlds_.empty()) return;
+  if (listedRunner_ != nullptr) listedRunner_->Stop();
+  listedTlds_.clear();
+  listedVerdicts_.clear();
+  listedTotal_ = 0;
+  QListWidget& list = *form_->Controls().ListBox1;
+  for (int row = 0; row < list.count(); ++row) {
+    list.item(row)->setIcon({});
+    list.item(row)->setToolTip({});
+    list.item(row)->setData(Qt::AccessibleDescriptionRole, {});
+  }
 }
 
 void MainWindow::UpdateListCommands() {
@@ -265,7 +323,7 @@ void MainWindow::FillRecentMenu() {
 void MainWindow::CheckListedNames() {
   QListWidget& list = *form_->Controls().ListBox1;
   if (list.count() == 0 || form_->Busy()) return;
-  auto prepared = PrepareCheckRun();
+  auto prepared = PrepareCheckRun(check_);
   if (const auto* error = std::get_if<std::string>(&prepared)) {
     interaction_->ShowMessage(*error);
     return;
@@ -307,18 +365,19 @@ bool MainWindow::CheckingListedNames() const {
 void MainWindow::StopListedCheck() {
   if (listedRunner_ == nullptr || !listedRunner_->Running()) return;
   listedRunner_->Stop();
-  // Rows still waiting lose their "checking" marker; the list may hold new words by now.
+  // Rows known in full keep their verdicts; the rest lose theirs and their "checking" markers.
   QListWidget& list = *form_->Controls().ListBox1;
-  const int known =
-      static_cast<int>(listedVerdicts_.size() / std::max<std::size_t>(1, listedTlds_.size()));
-  for (int row = known;
-       row < list.count() && row * static_cast<int>(listedTlds_.size()) < listedTotal_; ++row) {
+  const std::size_t perRow = std::max<std::size_t>(1, listedTlds_.size());
+  const int known = static_cast<int>(listedVerdicts_.size() / perRow);
+  listedVerdicts_.resize(static_cast<std::size_t>(known) * perRow);
+  for (int row = known; row < list.count() && static_cast<std::size_t>(row) * perRow <
+                                                  static_cast<std::size_t>(listedTotal_);
+       ++row) {
     list.item(row)->setIcon({});
     list.item(row)->setToolTip({});
     list.item(row)->setData(Qt::AccessibleDescriptionRole, {});
   }
-  listedVerdicts_.clear();
-  listedTotal_ = 0;
+  listedTotal_ = static_cast<int>(listedVerdicts_.size());
 }
 
 std::vector<velmoro::Verdict> MainWindow::RowVerdicts(int row) const {
@@ -362,10 +421,16 @@ void MainWindow::CopyNames() {
 }
 
 void MainWindow::SaveNamesAs() {
-  const auto chosen = interaction_->ChooseFileToSave(
-      {QStringLiteral("Text (*.txt);;CSV with scores (*.csv)"), QStringLiteral("txt"), {}});
+  enum Type { kText, kCsv };
+  const auto chosen = ChooseTypedSave(
+      *interaction_, {tr("Save names as"),
+                      QStringLiteral("Names"),
+                      {{QStringLiteral("Text (*.txt)"), QStringLiteral("txt")},
+                       {QStringLiteral("CSV with scores (*.csv)"), QStringLiteral("csv")}},
+                      kCsv,
+                      QStringLiteral("names")});
   if (!chosen) return;
-  const bool csv = chosen->endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+  const bool csv = chosen->Type == kCsv;
   const QListWidget& list = *form_->Controls().ListBox1;
   // A score depends on the name's text alone, so the list's words are scored as they stand.
   const velmoro::NameScorer scorer(form_->Dictionary(), kScoreMode);
@@ -379,7 +444,7 @@ void MainWindow::SaveNamesAs() {
     }
     bytes += '\n';
   }
-  QSaveFile file(*chosen);
+  QSaveFile file(chosen->Path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     interaction_->ShowMessage("Error write file!");
   }
@@ -412,7 +477,7 @@ void MainWindow::ShowWordListMenu(const QPoint& position) {
 }
 
 FindWindow& MainWindow::Find() {
-  if (!find_) find_ = new FindWindow(*this);
+  if (!find_) find_ = new FindWindow(*this, this);
   return *find_;
 }
 
@@ -430,18 +495,26 @@ ShortlistStore* MainWindow::Shortlist() {
 }
 
 ShortlistWindow& MainWindow::ShortlistView() {
-  if (!shortlistView_) shortlistView_ = new ShortlistWindow(*this);
+  if (!shortlistView_) shortlistView_ = new ShortlistWindow(*this, this);
   return *shortlistView_;
 }
 
-void MainWindow::Star(const velmoro::Verdict& verdict) {
+void MainWindow::ChangeShortlist(const std::function<void(ShortlistStore&)>& change) {
   ShortlistStore* store = Shortlist();
   if (store == nullptr) return;
   try {
-    store->Add(verdict);
+    change(*store);
   } catch (const std::exception& error) {
     interaction_->ShowMessage(error.what());
     return;
   }
   if (shortlistView_) shortlistView_->Reload();
+}
+
+void MainWindow::Star(const velmoro::Verdict& verdict) {
+  ChangeShortlist([&](ShortlistStore& store) { store.Add(verdict); });
+}
+
+void MainWindow::Unstar(const std::string& domain) {
+  ChangeShortlist([&](ShortlistStore& store) { store.Remove(domain); });
 }

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "NameOptions.h"
 #include "UserInteraction.h"
 #include "Verdict.h"
+#include "WindowContext.h"
 
 class QAction;
 class QMenu;
@@ -23,8 +25,9 @@ class ShortlistWindow;
 
 // The form with a menu bar above it: the same commands as its buttons, and what the form alone
 // cannot do (checking the listed names, finding free names, the shortlist). The window is exactly
-// the menu bar taller than the form and keeps its fixed size.
-class MainWindow : public QMainWindow {
+// the menu bar taller than the form, keeps its fixed size and has the form's frame: a title bar
+// with a close box only. It is the context of the Find and Shortlist windows.
+class MainWindow : public QMainWindow, public WindowContext {
   Q_OBJECT
 
  public:
@@ -35,30 +38,35 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   TForm1& Form() { return *form_; }
-  UserInteraction& Interaction() { return *interaction_; }
 
   // The menus' entries by their object names ("learn", "generate", ...), for tests and tools.
   QAction* Action(const char* name) const;
 
-  const NameOptions& Names() const { return names_; }
   void SetNames(const NameOptions& names);
-  const CheckConfig& Check() const { return check_; }
   void SetCheck(const CheckConfig& check);
-  // A run as the [Check] settings and the Who Is box's connection describe it, or why not.
-  std::variant<PreparedCheck, std::string> PrepareCheckRun() const;
 
   // "Check listed names": the list's words on every TLD of the settings.
   void CheckListedNames();
   bool CheckingListedNames() const;
-  // The verdicts of one row of the word list, in TLD order, as far as known.
+  // The verdicts of one row of the word list, in TLD order, as far as known. Any change of the
+  // list drops them: they belong to the words they were made for.
   std::vector<velmoro::Verdict> RowVerdicts(int row) const;
 
   FindWindow& Find();
-  // Opened on first use; nothing when the file could not be opened (said once).
-  ShortlistStore* Shortlist();
   ShortlistWindow& ShortlistView();
-  // Stars domain with what is known of it.
-  void Star(const velmoro::Verdict& verdict);
+
+  // WindowContext
+  UserInteraction& Interaction() override { return *interaction_; }
+  const velmoro::TDictionary& Dictionary() const override;
+  const NameOptions& Names() const override { return names_; }
+  int MaxLength() const override;
+  const CheckConfig& Check() const override { return check_; }
+  std::variant<PreparedCheck, std::string> PrepareCheckRun(
+      const CheckConfig& config) const override;
+  ShortlistStore* Shortlist() override;
+  void Star(const velmoro::Verdict& verdict) override;
+  void Unstar(const std::string& domain) override;
+  void PutInWhoIsBox(const QString& domain) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +79,9 @@ class MainWindow : public QMainWindow {
                      const QKeySequence& shortcut = {});
   void Mirror(QAction* action, QAbstractButton* button);
   void UpdateListCommands();
+  void ListChanged();
+  void DropListedVerdicts();
+  void UpdateWordDraw();
   void RememberDictionary(const QString& path);
   void FillRecentMenu();
   void StopListedCheck();
@@ -81,6 +92,10 @@ class MainWindow : public QMainWindow {
   void ShowFilters();
   void ShowCheckSettings();
   void ShowWordListMenu(const QPoint& position);
+  // Runs change on the shortlist and shows the result in its window; a failure in a message.
+  void ChangeShortlist(const std::function<void(ShortlistStore&)>& change);
+  // Every window of Velmoro takes these shortcuts, as long as no dialog is open.
+  void ShareShortcuts();
 
   std::unique_ptr<UserInteraction> interaction_;
   TForm1* form_;  // the central widget, owned by this window

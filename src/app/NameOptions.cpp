@@ -121,37 +121,38 @@ void NameOptions::Write(QSettings& settings) const {
   settings.setValue(kGroup + "Clean", Clean);
 }
 
-TForm1::WordDraw WordDrawFor(const NameOptions& options) {
+WordDraw WordDrawFor(const NameOptions& options, FewerWords fewer) {
   if (options.AllOff()) return velmoro::GenerateWords;
-  return
-      [options](const velmoro::TDictionary& dictionary, std::int32_t count, std::int32_t maxLength,
-                std::uint32_t clockSeconds, const velmoro::GenerateProgress& progress) {
-        velmoro::WordSource source(dictionary, maxLength, clockSeconds, StartsOf(options));
-        if (source.Outcome() != velmoro::GenerateOutcome::Generated) return source.Outcome();
-        const velmoro::NameScreen screen = ScreenFor(dictionary, options);
-        const velmoro::NameScreen* screening = screen.IsEmpty() ? nullptr : &screen;
-        std::int32_t found = 0;
-        const auto made = [&](const std::string& word) {
-          progress.Report(++found);
-          progress.WordMade(word);
-          return true;
-        };
-        if (!options.BestFirst) {
-          velmoro::FindWords(source, options.Filter, count, velmoro::CandidateLimit(count), made,
-                             screening);
-          return velmoro::GenerateOutcome::Generated;
-        }
-        velmoro::CandidateFilter filter(options.Filter, screening);
-        const velmoro::NameScorer scorer(dictionary, kScoreMode);
-        velmoro::RankedCandidates ranked(source, filter, scorer, kCandidatesPerName * count,
-                                         velmoro::CandidateLimit(count));
-        while (found < count) {
-          const auto name = ranked.Next();
-          if (!name) break;
-          made(name->Text);
-        }
-        return velmoro::GenerateOutcome::Generated;
-      };
+  return [options, fewer](const velmoro::TDictionary& dictionary, std::int32_t count,
+                          std::int32_t maxLength, std::uint32_t clockSeconds,
+                          const velmoro::GenerateProgress& progress) {
+    velmoro::WordSource source(dictionary, maxLength, clockSeconds, StartsOf(options));
+    if (source.Outcome() != velmoro::GenerateOutcome::Generated) return source.Outcome();
+    const velmoro::NameScreen screen = ScreenFor(dictionary, options);
+    const velmoro::NameScreen* screening = screen.IsEmpty() ? nullptr : &screen;
+    std::int32_t found = 0;
+    const auto made = [&](const std::string& word) {
+      progress.Report(++found);
+      progress.WordMade(word);
+      return true;
+    };
+    if (!options.BestFirst) {
+      velmoro::FindWords(source, options.Filter, count, velmoro::CandidateLimit(count), made,
+                         screening);
+    } else {
+      velmoro::CandidateFilter filter(options.Filter, screening);
+      const velmoro::NameScorer scorer(dictionary, kScoreMode);
+      velmoro::RankedCandidates ranked(source, filter, scorer, kCandidatesPerName * count,
+                                       velmoro::CandidateLimit(count));
+      while (found < count) {
+        const auto name = ranked.Next();
+        if (!name) break;
+        made(name->Text);
+      }
+    }
+    if (found < count && fewer) fewer(found, count);
+    return velmoro::GenerateOutcome::Generated;
+  };
 }
 
 velmoro::NameSource CandidateDomainsFor(std::shared_ptr<const velmoro::TDictionary> dictionary,

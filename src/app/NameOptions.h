@@ -3,6 +3,7 @@
 
 #include <QSettings>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "Dictionary.h"
 #include "NameFilter.h"
 #include "NameScore.h"
-#include "Unit1.h"
+#include "WordGenerator.h"
 
 // The start mode names are scored under, as velmoro-cli's without --starts.
 inline constexpr velmoro::StartMode kScoreMode = velmoro::StartMode::Word;
@@ -32,9 +33,14 @@ struct NameOptions {
   void Write(QSettings& settings) const;
 };
 
+// A way for "Generate!" to draw its words, with the engine's own contract.
+using WordDraw = std::function<decltype(velmoro::GenerateWords)>;
+// Told when a draw under filters made fewer words than wanted.
+using FewerWords = std::function<void(std::int32_t found, std::int32_t wanted)>;
+
 // How "Generate!" draws under these options: best first keeps the best of twenty candidates for
 // each word wanted, as `generate --best`.
-TForm1::WordDraw WordDrawFor(const NameOptions& options);
+WordDraw WordDrawFor(const NameOptions& options, FewerWords fewer = nullptr);
 
 // The domains a search checks, in candidate order: each word that passes the options' filter and
 // screen (always domain labels, each word once) on every TLD in turn, until twenty checks for

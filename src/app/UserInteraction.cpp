@@ -22,6 +22,13 @@ std::optional<QString> RunFileDialog(const UserInteraction::FileDialogRequest& r
   return dialog.selectedFiles().constFirst();
 }
 
+// The suffix of a filter such as "CSV (*.csv)".
+QString SuffixOf(const QString& filter) {
+  const qsizetype star = filter.lastIndexOf(QLatin1String("*."));
+  if (star < 0) return {};
+  return filter.mid(star + 2).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0);
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const std::string& text) {
@@ -39,6 +46,35 @@ std::optional<QString> QtUserInteraction::ChooseFileToOpen(const FileDialogReque
 
 std::optional<QString> QtUserInteraction::ChooseFileToSave(const FileDialogRequest& request) {
   return RunFileDialog(request, QFileDialog::AcceptSave);
+}
+
+std::optional<UserInteraction::TypedSave> QtUserInteraction::ChooseTypedFileToSave(
+    const TypedSaveRequest& request) {
+  QFileDialog dialog(nullptr, request.Title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(request.Types);
+  // The dialog adds the picked type's suffix to a name without one, so that its question before
+  // replacing a file is about the file that will be written.
+  const auto follow = [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(SuffixOf(filter));
+  };
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+  if (request.Type >= 0 && request.Type < request.Types.size()) {
+    dialog.selectNameFilter(request.Types[request.Type]);
+    follow(request.Types[request.Type]);
+  }
+  if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return TypedSave{dialog.selectedFiles().constFirst(),
+                   static_cast<int>(request.Types.indexOf(dialog.selectedNameFilter()))};
+}
+
+bool QtUserInteraction::Confirm(const std::string& question) {
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(QMessageBox::NoIcon, question);
+  box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+  box->setDefaultButton(QMessageBox::Ok);
+  return box->exec() == QMessageBox::Ok;
 }
 
 void QtUserInteraction::ShowMessage(const std::string& text) {

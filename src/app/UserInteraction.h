@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -18,10 +19,26 @@ class UserInteraction {
     QString FileName;       // the dialog opens on this name
   };
 
+  // A save dialog of the windows around the form: it says what it saves, and the person picks a
+  // file type as well as a name.
+  struct TypedSaveRequest {
+    QString Title;      // "Save names as"
+    QStringList Types;  // "CSV (*.csv)", ...: one suffix each
+    int Type = 0;       // picked when the dialog opens
+    QString FileName;   // the dialog opens on this path
+  };
+  struct TypedSave {
+    QString Path;  // as the dialog gives it
+    int Type;      // the type picked last
+  };
+
   virtual ~UserInteraction() = default;
   // The chosen path, or nothing when the dialog was cancelled.
   virtual std::optional<QString> ChooseFileToOpen(const FileDialogRequest& request) = 0;
   virtual std::optional<QString> ChooseFileToSave(const FileDialogRequest& request) = 0;
+  virtual std::optional<TypedSave> ChooseTypedFileToSave(const TypedSaveRequest& request) = 0;
+  // A question in the plain message box with OK and Cancel: true for OK.
+  virtual bool Confirm(const std::string& question) = 0;
   // The plain message box: caption "Velmoro", the text, OK, no icon.
   virtual void ShowMessage(const std::string& text) = 0;
   // The error box: caption "Velmoro", the stop icon, OK.
@@ -36,6 +53,8 @@ class QtUserInteraction : public UserInteraction {
  public:
   std::optional<QString> ChooseFileToOpen(const FileDialogRequest& request) override;
   std::optional<QString> ChooseFileToSave(const FileDialogRequest& request) override;
+  std::optional<TypedSave> ChooseTypedFileToSave(const TypedSaveRequest& request) override;
+  bool Confirm(const std::string& question) override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
   void ShowAnswer(const std::string& answer) override;

@@ -44,6 +44,21 @@ class SteadyClock : public CheckClock {
   }
 };
 
+// The host a query goes to, without scheme, login or port.
+std::string ServerShown(const Query& query) {
+  if (query.Via == Protocol::Whois) return query.Server.Host;
+  const std::string& url = query.Base;
+  const auto scheme = url.find("://");
+  std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  const std::size_t end = std::min(url.find('/', start), url.size());
+  if (const auto login = url.rfind('@', end); login != std::string::npos && login >= start) {
+    start = login + 1;
+  }
+  std::string host = url.substr(start, end - start);
+  if (!host.empty() && host.front() == '[') return host.substr(0, host.find(']') + 1);
+  return host.substr(0, host.rfind(':'));
+}
+
 // What the scheduler and the workers hand each other, under one lock.
 struct Mailbox {
   std::mutex Lock;
@@ -399,6 +414,12 @@ class Scheduler {
           job.AskedAt = now;
           job.PaceKey = key;
           ++inFlight_;
+          if (run_.Queries) {
+            const QueryEvent& asked =
+                asked_[id] = {QueryEvent::Stage::Started, nextQuery_++, ask.Next.Domain,
+                              ServerShown(ask.Next), !job.Output.has_value()};
+            run_.Queries(asked);
+          }
           sending.emplace_back(id, std::move(ask.Next));
         }
       }
@@ -415,6 +436,11 @@ class Scheduler {
 
   void Received(std::uint64_t id, const Answer& answer, TimePoint now) {
     Job& job = plans_.at(id);
+    if (const auto asked = asked_.find(id); asked != asked_.end()) {
+      asked->second.What = QueryEvent::Stage::Ended;
+      run_.Queries(asked->second);
+      asked_.erase(asked);
+    }
     if (answer.PauseFor) PaceOf(job.PaceKey).SlowDown(now, job.AskedAt, *answer.PauseFor);
     job.Plan.Take(answer, now);
     Advance(id);
@@ -449,6 +475,9 @@ class Scheduler {
   std::map<std::string, ServerPace> paces_;
   std::map<std::size_t, Verdict> ready_;
   std::uint64_t nextId_ = 0;
+  // The query each job has under way, for run_.Queries.
+  std::map<std::uint64_t, QueryEvent> asked_;
+  std::uint64_t nextQuery_ = 0;
   std::size_t taken_ = 0;        // names taken from the source
   std::size_t written_ = 0;      // verdicts handed to the sink
   std::size_t activeNames_ = 0;  // names with a plan under way

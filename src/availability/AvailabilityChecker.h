@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -23,6 +24,21 @@ using VerdictSink = std::function<bool(const Verdict&)>;
 // Something the person should hear once, such as a cache that stopped working.
 using NoticeSink = std::function<void(const std::string&)>;
 
+// A query to one server starting or ending, for a window that shows what a run is waiting for.
+struct QueryEvent {
+  enum class Stage { Started, Ended };
+  Stage What = Stage::Started;
+  // The same for the start and the end of one query.
+  std::uint64_t Id = 0;
+  std::string Domain;
+  // The server asked, as a person reads it: the RDAP base's host or the WHOIS server's.
+  std::string Server;
+  // Asked to confirm a source (its TLD's known-taken name), not for one of the names.
+  bool Confirmation = false;
+};
+// Called on the calling thread, as the sink is. A run that stops ends no query it had under way.
+using QuerySink = std::function<void(const QueryEvent&)>;
+
 struct CheckRun {
   CheckSettings Settings;
   // Queries at once.
@@ -40,6 +56,8 @@ struct CheckRun {
   // Tests bring their own clock and transports; by default real time and the network.
   CheckClock* Clock = nullptr;
   TransportMaker Transports;
+  // Told of every query as it starts and ends, when set.
+  QuerySink Queries;
 };
 
 // Checks names with up to run.Jobs queries at once and hands the verdicts back in order, on the

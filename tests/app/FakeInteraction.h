@@ -17,6 +17,11 @@ class FakeInteraction : public UserInteraction {
     std::deque<std::optional<QString>> SaveAnswers;
     std::vector<FileDialogRequest> OpenRequests;
     std::vector<FileDialogRequest> SaveRequests;
+    // The path typed and the type picked; nullopt: the person cancels.
+    std::deque<std::optional<TypedSave>> TypedSaveAnswers;
+    std::vector<TypedSaveRequest> TypedSaveRequests;
+    std::deque<bool> ConfirmAnswers;  // OK when empty
+    std::vector<std::string> Questions;
     std::vector<std::string> Messages;
     std::vector<std::string> Errors;
     std::vector<std::string> Answers;
@@ -32,6 +37,23 @@ class FakeInteraction : public UserInteraction {
   std::optional<QString> ChooseFileToSave(const FileDialogRequest& request) override {
     log_.SaveRequests.push_back(request);
     return Next(log_.SaveAnswers);
+  }
+  std::optional<TypedSave> ChooseTypedFileToSave(const TypedSaveRequest& request) override {
+    log_.TypedSaveRequests.push_back(request);
+    if (log_.TypedSaveAnswers.empty()) return std::nullopt;
+    std::optional<TypedSave> answer;
+    if (auto& front = log_.TypedSaveAnswers.front()) {
+      answer.emplace(TypedSave{std::move(front->Path), front->Type});
+    }
+    log_.TypedSaveAnswers.pop_front();
+    return answer;
+  }
+  bool Confirm(const std::string& question) override {
+    log_.Questions.push_back(question);
+    if (log_.ConfirmAnswers.empty()) return true;
+    const bool answer = log_.ConfirmAnswers.front();
+    log_.ConfirmAnswers.pop_front();
+    return answer;
   }
   void ShowMessage(const std::string& text) override { log_.Messages.push_back(text); }
   void ShowError(const std::string& text) override { log_.Errors.push_back(text); }

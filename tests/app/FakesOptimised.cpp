@@ -13,6 +13,7 @@ std::optional<QString> AnswerFromFakes(FakeInteraction::Log& dialogs,
   PasswordStore& keyring = passwords;
   const auto opened = person.ChooseFileToOpen({});
   const auto saved = person.ChooseFileToSave({});
-  keyring.Write(opened.value_or(QString()));
+  const auto typed = person.ChooseTypedFileToSave({});
+  keyring.Write(opened.value_or(typed ? typed->Path : QString()));
   return saved ? saved : keyring.Read();
 }

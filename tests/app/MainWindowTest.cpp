@@ -25,97 +25,15 @@
 #include "DictionaryFile.h"
 #include "FindWindow.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "NameScreen.h"
-#include "ScriptedHttpServer.h"
 #include "ShortlistStore.h"
 #include "ShortlistWindow.h"
 #include "VerdictMarkers.h"
-#include "WhoisTestServer.h"
-#include "WindowFixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs the event loop until done() or the time is up.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limit.count()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
-// Registries of the tests' own on 127.0.0.1, answering by the name's first letters: "taken..."
-// and the names everyone knows to be taken (example.com, nic.TLD) have a record, "odd..." gets no
-// answer either service can read, "slow..." and every name under .slow hang, anything else is free.
-class LoopbackRegistries {
- public:
-  LoopbackRegistries()
-      : rdap_([this](const HttpRequest& request) { return Rdap(request); }),
-        whois_([this](const std::string& query) { return Whois(query); }) {}
-
-  // The [Check] settings that point the window at these servers.
-  void WriteCheckSettings(QSettings& settings) const {
-    settings.setValue("Check/RdapBase", QString::fromStdString(rdap_.Url() + "rdap/"));
-    settings.setValue("Check/WhoisServer", QStringLiteral("127.0.0.1:%1").arg(whois_.Port()));
-    settings.setValue("Check/Rate", 0);
-    settings.setValue("Check/Cache", false);
-    settings.setValue("Check/Tlds", "com");
-  }
-
-  static bool IsTaken(const std::string& domain) {
-    return domain.rfind("taken", 0) == 0 || domain == "example.com" || domain.rfind("nic.", 0) == 0;
-  }
-
- private:
-  static HttpAnswer Rdap(const HttpRequest& request) {
-    const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
-    HttpAnswer answer;
-    if (domain.rfind("slow", 0) == 0 || domain.ends_with(".slow")) answer.HangFor = 3s;
-    if (IsTaken(domain)) {
-      answer.Body = R"({"objectClassName":"domain","ldhName":")" + domain + R"("})";
-    } else if (domain.rfind("odd", 0) == 0) {
-      answer.Status = 500;
-    } else {
-      answer.Status = 404;
-    }
-    return answer;
-  }
-  static std::string Whois(const std::string& query) {
-    if (IsTaken(query)) return "   Domain Name: " + query + "\r\n";
-    if (query.rfind("odd", 0) == 0) return "try again later\r\n";
-    return "No match for \"" + query + "\".\r\n";
-  }
-
-  ScriptedHttpServer rdap_;
-  velmoro::testing::WhoisTestServer whois_;
-};
-
-class MainWindowTest : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    QSettings settings = Settings();
-    registries.WriteCheckSettings(settings);
-    settings.sync();
-  }
-  void TearDown() override { window.reset(); }
-
-  MainWindow& OpenMain() {
-    window = std::make_unique<MainWindow>(
-        std::make_unique<TForm1>(std::make_unique<FakeInteraction>(log)),
-        std::make_unique<FakeInteraction>(log));
-    return *window;
-  }
-  Ui::TForm1& controls() { return window->Form().Controls(); }
-
-  LoopbackRegistries registries;
-  std::unique_ptr<MainWindow> window;
-};
 
 // One row per event; after each, every menu entry that stands for a button is enabled exactly
 // when the button is.
@@ -225,16 +143,24 @@ TEST_F(MainWindowTest, GenerateFollowsTheNamesOptions) {
     NameOptions options;
     row.Set(options);
     window->SetNames(options);
+    log.Messages.clear();
     window->Action("generate")->trigger();
     const std::vector<std::string> words = listed();
     EXPECT_FALSE(words.empty()) << row.Option;
     EXPECT_TRUE(row.Holds(words)) << row.Option;
+    // A short list says so.
+    const std::vector<std::string> said =
+        words.size() < 40 ? std::vector<std::string>{"Only " + std::to_string(words.size()) +
+                                                     " of 40 names matched the filters."}
+                          : std::vector<std::string>{};
+    EXPECT_EQ(log.Messages, said) << row.Option;
   }
+  log.Messages.clear();
   EXPECT_TRUE(window->Action("bestFirst")->isChecked());
   EXPECT_TRUE(Settings().value("Names/BestFirst").toBool());
 
   const QString csv = QString::fromStdString(dir.File("names.csv"));
-  log.SaveAnswers.push_back(csv);
+  log.TypedSaveAnswers.push_back(UserInteraction::TypedSave{csv, 1});
   window->Action("saveNames")->trigger();
   std::string expected = "name,score\n";
   for (const std::string& word : listed()) {
@@ -363,9 +289,9 @@ TEST_F(MainWindowTest, FindWindowFindsExportsAndHandsADomainToTheWhoIsBox) {
 
   const QString csv = QString::fromStdString(dir.File("free.csv"));
   const QString jsonl = QString::fromStdString(dir.File("free.jsonl"));
-  log.SaveAnswers.push_back(csv);
+  log.TypedSaveAnswers.push_back(UserInteraction::TypedSave{csv, 0});
   find.exportButton->click();
-  log.SaveAnswers.push_back(jsonl);
+  log.TypedSaveAnswers.push_back(UserInteraction::TypedSave{jsonl, 1});
   find.exportButton->click();
   // Each free name with its score, as `find` writes them.
   std::string expectedCsv = "domain,verdict,source,detail,score\r\n";
@@ -512,7 +438,7 @@ TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
   EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
 
   FindWindow& find = window->Find();
-  find.tlds->setText("slow");
+  registries.HangEveryName(true);
   find.builtInDictionary->setChecked(true);
   find.show();
   find.Start();

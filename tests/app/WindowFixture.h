@@ -5,11 +5,17 @@
 
 #include <QSettings>
 #include <memory>
+#include <ostream>
 
 #include "FakeInteraction.h"
 #include "TempDir.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
+
+// gtest shows a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 // A window over a clean settings store, with its dialogs answered by the test.
 class WindowTest : public ::testing::Test {

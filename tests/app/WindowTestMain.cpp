@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  // Times of the shortlist are shown in local time; the tests read them in UTC.
+  setenv("TZ", "UTC", 1);
   // Without a keyring unless a test script has started one for this run; not even the user's own
   // session bus at $XDG_RUNTIME_DIR/bus.
   if (std::getenv("VELMORO_TEST_KEYRING") == nullptr) {

@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -239,6 +240,30 @@ TEST_F(CheckerTest, VerdictsComeInTheOrderOfTheNames) {
   EXPECT_EQ(verdicts[2].Source, VerdictSource::None);
   // Invalid names are never asked about; each source is confirmed once for com and net.
   EXPECT_EQ(rdap_.Requests().size(), 5u + 2u);
+}
+
+// Every query is told as it starts and as it ends, with its server; a confirmation says so.
+TEST_F(CheckerTest, EachQueryIsToldAsItStartsAndEnds) {
+  registry_.RdapAnswers["odd.com"] = {Reply(500)};  // then WHOIS
+  std::vector<QueryEvent> events;
+  run_.Queries = [&](const QueryEvent& event) { events.push_back(event); };
+  const auto verdicts = Check({"free", "odd", "taken.com"});
+  ASSERT_EQ(verdicts.size(), 3u);
+  std::multiset<std::string> started;
+  std::set<std::uint64_t> open;
+  for (const QueryEvent& event : events) {
+    EXPECT_EQ(event.Server, "127.0.0.1") << event.Domain;
+    if (event.What == QueryEvent::Stage::Started) {
+      EXPECT_TRUE(open.insert(event.Id).second) << event.Domain;
+      started.insert(event.Domain + (event.Confirmation ? " confirms" : ""));
+    } else {
+      EXPECT_EQ(open.erase(event.Id), 1u) << event.Domain;
+    }
+  }
+  EXPECT_TRUE(open.empty()) << "each query ends";
+  // odd.com on RDAP and then on WHOIS, and example.com once for each source that said free.
+  EXPECT_EQ(started, (std::multiset<std::string>{"free.com", "odd.com", "odd.com", "taken.com",
+                                                 "example.com confirms", "example.com confirms"}));
 }
 
 TEST_F(CheckerTest, JobsBoundTheQueriesAtOnce) {

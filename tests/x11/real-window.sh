@@ -10,15 +10,8 @@ binary=$1
 screenshot=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS
-# The leak check at exit of the instrumented build takes about half a second of its own (and
-# symbolizing libdbus's suppressed leak another second), which is not the program's time; the
-# offscreen window tests check the same code for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# shellcheck source=fresh-home.sh
+source "$here/fresh-home.sh"
 
 # One entry, ABC with weight 1, and an empty banner. Were "-platform xcb" taken for file names,
 # "Error open file!" would show before the window.

@@ -10,6 +10,10 @@
     x11window.py gone TITLE [SECONDS]      wait until no window titled TITLE is mapped
     x11window.py started TITLE COMMAND...  run COMMAND, print the milliseconds until a window
                                            titled TITLE is mapped, then close it and wait
+    x11window.py onscreen TITLE            check that it and its frame lie within the screen
+    x11window.py fixedframe TITLE          check that its frame offers a close box only: no
+                                           minimise or maximise, no resizing
+    x11window.py wm [SECONDS]              wait until a window manager runs
 """
 import subprocess
 import struct
@@ -101,6 +105,79 @@ def started(d, title, command):
     process.wait()
 
 
+def frame_extents(d, window):
+    """Left, right, top and bottom of the frame the window manager put around window."""
+    extents = window.get_full_property(d.intern_atom("_NET_FRAME_EXTENTS"), X.AnyPropertyType)
+    return list(extents.value) if extents is not None else [0, 0, 0, 0]
+
+
+def onscreen(d, window, title):
+    """The window with its frame within the screen, allowing the window manager a few seconds."""
+    deadline = time.monotonic() + 5
+    while True:
+        geometry = window.get_geometry()
+        origin = window.translate_coords(d.screen().root, 0, 0)
+        left, right, top, bottom = frame_extents(d, window)
+        x, y = -origin.x, -origin.y
+        outer = (x - left, y - top, x + geometry.width + right, y + geometry.height + bottom)
+        screen = (d.screen().width_in_pixels, d.screen().height_in_pixels)
+        if outer[0] >= 0 and outer[1] >= 0 and outer[2] <= screen[0] and outer[3] <= screen[1]:
+            print(f"{title}: {geometry.width}x{geometry.height} at {x},{y} in {screen[0]}x{screen[1]}")
+            return
+        if time.monotonic() > deadline:
+            sys.exit(f"{title!r} with its frame spans {outer}, beyond the {screen} screen")
+        time.sleep(0.1)
+
+
+# Motif hints (Motif's MwmUtil.h): functions and decorations.
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 1 << 3, 1 << 4, 1 << 5
+MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 1 << 5, 1 << 6
+
+
+def fixedframe(d, window, title):
+    faults = []
+    motif = window.get_full_property(d.intern_atom("_MOTIF_WM_HINTS"), X.AnyPropertyType)
+    if motif is None:
+        faults.append("no Motif hints")
+    else:
+        flags, functions, decorations = motif.value[0], motif.value[1], motif.value[2]
+        if not flags & 1 or functions & 1 or functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE):
+            faults.append(f"Motif functions {functions:#x} allow minimise or maximise")
+        if not functions & MWM_FUNC_CLOSE:
+            faults.append("Motif functions have no close")
+        if not flags & 2 or decorations & 1 or decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE):
+            faults.append(f"Motif decorations {decorations:#x} show minimise or maximise boxes")
+    hints = window.get_wm_normal_hints()
+    geometry = window.get_geometry()
+    if (hints.min_width, hints.min_height) != (hints.max_width, hints.max_height) or (
+            hints.min_width, hints.min_height) != (geometry.width, geometry.height):
+        faults.append(f"size hints {hints.min_width}x{hints.min_height} to "
+                      f"{hints.max_width}x{hints.max_height} for a {geometry.width}x{geometry.height} window")
+    # What the window manager itself then allows.
+    allowed = window.get_full_property(d.intern_atom("_NET_WM_ALLOWED_ACTIONS"), X.AnyPropertyType)
+    if allowed is not None:
+        actions = {d.get_atom_name(atom) for atom in allowed.value}
+        for action in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                       "_NET_WM_ACTION_RESIZE"):
+            if action in actions:
+                faults.append(f"the window manager allows {action}")
+        if "_NET_WM_ACTION_CLOSE" not in actions:
+            faults.append("the window manager allows no close")
+    if faults:
+        sys.exit(f"{title!r}: " + "; ".join(faults))
+    print(f"{title}: a close box only, fixed at {geometry.width}x{geometry.height}")
+
+
+def window_manager(d, seconds):
+    deadline = time.monotonic() + seconds
+    check = d.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    while time.monotonic() < deadline:
+        if d.screen().root.get_full_property(check, X.AnyPropertyType) is not None:
+            return
+        time.sleep(0.1)
+    sys.exit(f"no window manager within {seconds} s")
+
+
 def write_png(path, width, height, rows):
     def chunk(kind, data):
         body = kind + data
@@ -134,6 +211,9 @@ def screenshot(d, window, path):
 
 
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "wm":
+        window_manager(display.Display(), float(sys.argv[2]) if len(sys.argv) > 2 else 20)
+        return
     command, title = sys.argv[1], sys.argv[2]
     d = display.Display()
     if command == "wait":
@@ -151,6 +231,10 @@ def main():
         started(d, title, sys.argv[3:])
     elif command == "screenshot":
         screenshot(d, wait(d, title, 20), sys.argv[3])
+    elif command == "onscreen":
+        onscreen(d, wait(d, title, 20), title)
+    elif command == "fixedframe":
+        fixedframe(d, wait(d, title, 20), title)
     else:
         sys.exit(__doc__)
 
