@@ -2,8 +2,9 @@
 // An RDAP and a WHOIS server on 127.0.0.1 for timing velmoro-cli check (scripts/bench-check):
 // names that start with "f" are free, every other is taken. With --mixed, for pictures of the
 // window (scripts/screenshot): about half the names are free, one in eight gets no answer either
-// service can read, and the names everyone knows to be taken are. Prints where they listen, then
-// serves until standard input closes.
+// service can read, and the names everyone knows to be taken are. With --all-free, for judging the
+// names find shows first (scripts/judge-brandable): every name is free but those everyone knows
+// to be taken. Prints where they listen, then serves until standard input closes.
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -27,9 +28,14 @@ Answer MixedAnswer(std::string_view domain) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool mixed = argc > 1 && std::string_view(argv[1]) == "--mixed";
-  const auto answerFor = [mixed](std::string_view domain) {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  const bool mixed = mode == "--mixed";
+  const bool allFree = mode == "--all-free";
+  const auto answerFor = [mixed, allFree](std::string_view domain) {
     if (mixed) return MixedAnswer(domain);
+    if (allFree) {
+      return domain == "example.com" || domain.starts_with("nic.") ? Answer::Taken : Answer::Free;
+    }
     return domain.starts_with('f') ? Answer::Free : Answer::Taken;
   };
   ScriptedHttpServer rdap([&](const HttpRequest& request) {

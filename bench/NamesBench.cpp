@@ -3,8 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
-#include "DefaultDictionary.h"
+#include "BuiltInDictionary.h"
+#include "DistinctNames.h"
+#include "LanguageWords.h"
 #include "NameFilter.h"
 #include "NameScore.h"
 #include "NameScreen.h"
@@ -12,15 +17,6 @@
 
 namespace velmoro {
 namespace {
-
-const TDictionary& BuiltIn() {
-  static const std::unique_ptr<TDictionary> dictionary = [] {
-    auto d = std::make_unique<TDictionary>();
-    LoadDefaultDictionary(*d, false);
-    return d;
-  }();
-  return *dictionary;
-}
 
 // What `generate --count 100000 --length 8 --starts word --min-length 6 --whole --domain
 // --unique` does once the dictionary is loaded.
@@ -38,13 +34,10 @@ void BM_FindFilteredNames(benchmark::State& state) {
 }
 BENCHMARK(BM_FindFilteredNames)->Unit(benchmark::kMillisecond);
 
-// find's candidate stream: word starts, --novel --clean, domain labels without repeats, ranked in
-// batches of 20 x 8 jobs; 100,000 names handed out best first, once the dictionary is loaded.
-void BM_RankedNovelCleanNames(benchmark::State& state) {
+// find's candidate stream: word starts, domain labels without repeats, through screen, ranked in
+// batches of 20 x 8 jobs; 100,000 names handed out in brand order, once the dictionary is loaded.
+void RankedNames(benchmark::State& state, const NameScreen& screen) {
   const NameFilter filter{.Unique = true, .Domain = true};
-  NameScreen screen;
-  screen.RejectWords(BuiltIn().Words());
-  screen.RejectOffensive();
   const NameScorer scorer(BuiltIn(), StartMode::Word);
   std::int64_t candidates = 0;
   for (auto _ : state) {
@@ -58,7 +51,54 @@ void BM_RankedNovelCleanNames(benchmark::State& state) {
   }
   state.counters["candidates"] = static_cast<double>(candidates);
 }
+
+// With --novel --clean.
+void BM_RankedNovelCleanNames(benchmark::State& state) {
+  NameScreen screen;
+  screen.RejectWords(BuiltIn().Words());
+  screen.RejectOffensive();
+  RankedNames(state, screen);
+}
 BENCHMARK(BM_RankedNovelCleanNames)->Unit(benchmark::kMillisecond);
+
+const std::vector<std::string> kAllLanguages{"en", "de", "fr", "es", "it", "nl", "pt"};
+
+// The same stream with --distinct: no word, typo of a word or inflected word of the languages
+// (range 0: English alone; 1: all seven) or of the built-in dictionary's words.
+void BM_RankedDistinctNames(benchmark::State& state) {
+  const std::vector<std::string> codes =
+      state.range(0) == 0 ? std::vector<std::string>{"en"} : kAllLanguages;
+  auto loaded = LoadLanguages(codes, WordListFolder());
+  if (!std::holds_alternative<LanguageWords>(loaded)) {
+    state.SkipWithError("a word list is missing");
+    return;
+  }
+  const LanguageWords& languages = std::get<LanguageWords>(loaded);
+  const DistinctNames distinct(languages, &BuiltIn().Words());
+  NameScreen screen;
+  screen.RejectWords(BuiltIn().Words());
+  screen.RejectOffensive();
+  screen.RejectNearWords(distinct);
+  RankedNames(state, screen);
+}
+BENCHMARK(BM_RankedDistinctNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What --distinct adds to a run's start: the word lists read, folded and put in one table.
+void BM_LoadLanguages(benchmark::State& state) {
+  const std::vector<std::string> codes =
+      state.range(0) == 0 ? std::vector<std::string>{"en"} : kAllLanguages;
+  std::size_t words = 0;
+  for (auto _ : state) {
+    auto loaded = LoadLanguages(codes, WordListFolder());
+    if (!std::holds_alternative<LanguageWords>(loaded)) {
+      state.SkipWithError("a word list is missing");
+      return;
+    }
+    words = std::get<LanguageWords>(loaded).Words().Size();
+  }
+  state.counters["words"] = static_cast<double>(words);
+}
+BENCHMARK(BM_LoadLanguages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_UniformNames(benchmark::State& state) {
   for (auto _ : state) {

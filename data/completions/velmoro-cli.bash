@@ -32,19 +32,20 @@ _velmoro_cli() {
   fi
 
   local generate_options="--english --count --length --clock --starts --min-length --prefix
-    --suffix --contains --whole --unique --domain --novel --clean --avoid-words --avoid"
+    --suffix --contains --whole --unique --domain --novel --clean --avoid-words --avoid --distinct
+    --languages"
   local check_options="--tld --source --rdap-base --rdap-bootstrap --server --proxy --proxy-user
     --jobs --rate --retries --format --cache --no-cache --known-taken"
   local options
   case $command in
     learn) options="-h --help --english --dict --output" ;;
     generate) options="-h --help $generate_options --best --scores" ;;
-    score) options="-h --help --english --starts" ;;
+    score) options="-h --help --english --starts --languages --avoid-words --avoid" ;;
     dump) options="-h --help --english --starts" ;;
     whois) options="-h --help --server --proxy --proxy-user" ;;
     check) options="-h --help $check_options" ;;
     find) options="-h --help $generate_options $check_options --all --max-checks --allow-words
-      --allow-offensive" ;;
+      --allow-offensive --allow-near-words" ;;
   esac
 
   # The value of the option before the cursor.
@@ -55,6 +56,12 @@ _velmoro_cli() {
       ;;
     --rdap-bootstrap | --cache | --avoid-words | --avoid)
       _velmoro_cli_files "$cur"
+      return
+      ;;
+    --languages)
+      # One language, or one more after a comma.
+      local chosen=${cur%"${cur##*,}"}
+      COMPREPLY=($(compgen -P "$chosen" -W "en de fr es it nl pt" -- "${cur##*,}"))
       return
       ;;
     --starts)

@@ -24,11 +24,13 @@ std::optional<NameOptions> EditNameFilters(QWidget* parent, const NameOptions& o
   auto* domain = new QCheckBox(QObject::tr("&Domain-safe: valid domain labels, in lower case"));
   auto* novel = new QCheckBox(QObject::tr("&Novel: not a word of the learned texts"));
   auto* clean = new QCheckBox(QObject::tr("C&lean: nothing rude or unfortunate"));
+  auto* distinct = new QCheckBox(
+      QObject::tr("D&istinct: no word of the languages, no typo of one, no inflected word"));
   form->addRow(QObject::tr("&Minimum length:"), minLength);
   form->addRow(QObject::tr("&Prefix:"), prefix);
   form->addRow(QObject::tr("&Suffix:"), suffix);
   form->addRow(QObject::tr("Con&tains:"), contains);
-  for (QCheckBox* box : {whole, unique, domain, novel, clean}) form->addRow(box);
+  for (QCheckBox* box : {whole, unique, domain, novel, clean, distinct}) form->addRow(box);
   minLength->setAccessibleName(QObject::tr("Minimum length"));
   prefix->setAccessibleName(QObject::tr("Prefix"));
   suffix->setAccessibleName(QObject::tr("Suffix"));
@@ -45,6 +47,7 @@ std::optional<NameOptions> EditNameFilters(QWidget* parent, const NameOptions& o
     domain->setChecked(filter.Domain);
     novel->setChecked(shown.Novel);
     clean->setChecked(shown.Clean);
+    distinct->setChecked(shown.Distinct);
   };
   show(options);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
@@ -56,7 +59,7 @@ std::optional<NameOptions> EditNameFilters(QWidget* parent, const NameOptions& o
   QObject::connect(buttons->button(QDialogButtonBox::Reset), &QPushButton::clicked, &dialog, [&] {
     NameOptions cleared = options;
     cleared.Filter = {};
-    cleared.Novel = cleared.Clean = false;
+    cleared.Novel = cleared.Clean = cleared.Distinct = false;
     show(cleared);
   });
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -71,5 +74,6 @@ std::optional<NameOptions> EditNameFilters(QWidget* parent, const NameOptions& o
   filter.Domain = domain->isChecked();
   accepted.Novel = novel->isChecked();
   accepted.Clean = clean->isChecked();
+  accepted.Distinct = distinct->isChecked();
   return accepted;
 }

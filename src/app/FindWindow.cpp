@@ -35,11 +35,13 @@ namespace {
 
 enum Column { kDomain, kVerdict, kSource, kDetail, kScore, kStar, kColumns };
 const QString kGeometryKey = QStringLiteral("Windows/FindGeometry");
-// Like `find`, a search keeps out words and offensive names and checks the best names first,
-// until the person says otherwise; what they said is kept here, apart from "Generate!"'s options.
+// Like `find`, a search keeps out words, near words and offensive names and checks the best names
+// first, until the person says otherwise; what they said is kept here, apart from "Generate!"'s
+// options.
 const QString kNovelKey = QStringLiteral("Find/Novel");
 const QString kCleanKey = QStringLiteral("Find/Clean");
 const QString kBestFirstKey = QStringLiteral("Find/BestFirst");
+const QString kDistinctKey = QStringLiteral("Find/Distinct");
 // A query shows its seconds from this age on: a registry that does not answer shows as waiting,
 // not as a frozen window.
 constexpr qint64 kShowSecondsAfterMs = 2000;
@@ -82,6 +84,8 @@ FindWindow::FindWindow(WindowContext& context, QWidget* parent)
   novel->setChecked(settings->value(kNovelKey, true).toBool());
   clean = new QCheckBox(tr("Cle&an: nothing offensive"));
   clean->setChecked(settings->value(kCleanKey, true).toBool());
+  distinct = new QCheckBox(tr("&Distinct: no word or near word"));
+  distinct->setChecked(settings->value(kDistinctKey, true).toBool());
   currentDictionary = new QRadioButton(tr("C&urrent Dictionary"));
   builtInDictionary = new QRadioButton(tr("Bu&ilt-in dictionary"));
   (context.Dictionary().Count() > 0 ? currentDictionary : builtInDictionary)->setChecked(true);
@@ -101,6 +105,7 @@ FindWindow::FindWindow(WindowContext& context, QWidget* parent)
   auto* screening = new QHBoxLayout;
   screening->addWidget(novel);
   screening->addWidget(clean);
+  screening->addWidget(distinct);
   screening->addStretch();
   options->addRow(screening);
   auto* source = new QHBoxLayout;
@@ -209,24 +214,11 @@ FindWindow::FindWindow(WindowContext& context, QWidget* parent)
   minLength->setAccessibleName(tr("Minimum length"));
   // Top to bottom, left to right, as the window reads; the table is one stop, its rows are
   // walked with the arrow keys.
-  const QList<QWidget*> order{count,
-                              tlds,
-                              length,
-                              minLength,
-                              startLikeWords,
-                              bestFirst,
-                              filters,
-                              novel,
-                              clean,
-                              currentDictionary,
-                              builtInDictionary,
-                              start,
-                              stop,
-                              table,
-                              onlyFree,
-                              exportButton,
-                              copy,
-                              close};
+  const QList<QWidget*> order{
+      count,   tlds,  length, minLength, startLikeWords,    bestFirst,
+      filters, novel, clean,  distinct,  currentDictionary, builtInDictionary,
+      start,   stop,  table,  onlyFree,  exportButton,      copy,
+      close};
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
   resize(720, 520);
@@ -274,11 +266,17 @@ void FindWindow::Start() {
   names.Filter.MinLength = minLength->value();
   names.Novel = novel->isChecked();
   names.Clean = clean->isChecked();
+  names.Distinct = distinct->isChecked();
   {
     const auto settings = SettingsFile();
     settings->setValue(kBestFirstKey, names.BestFirst);
     settings->setValue(kNovelKey, names.Novel);
     settings->setValue(kCleanKey, names.Clean);
+    settings->setValue(kDistinctKey, names.Distinct);
+  }
+  if (const std::string missing = MissingLanguageMessage(names); !missing.empty()) {
+    context_.Interaction().ShowMessage(missing);
+    return;
   }
   scorer_.reset();
   dictionary_ =

@@ -63,6 +63,7 @@ class FindWindow : public QDialog {
   QCheckBox* filters;
   QCheckBox* novel;
   QCheckBox* clean;
+  QCheckBox* distinct;
   QRadioButton* currentDictionary;
   QRadioButton* builtInDictionary;
   QPushButton* start;

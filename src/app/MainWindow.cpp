@@ -21,6 +21,7 @@
 #include "FindWindow.h"
 #include "HelpDialogs.h"
 #include "KeyboardContextMenu.h"
+#include "LanguageWords.h"
 #include "SettingsStore.h"
 #include "ShortlistStore.h"
 #include "ShortlistWindow.h"
@@ -160,6 +161,31 @@ void MainWindow::BuildMenus() {
   });
   connect(AddAction(names, tr("&Filters..."), "filters"), &QAction::triggered, this,
           &MainWindow::ShowFilters);
+  // The languages whose words Distinct keeps out; at least one stays chosen.
+  QMenu* languages = names->addMenu(tr("&Languages"));
+  languages->setObjectName(QStringLiteral("languages"));
+  for (const velmoro::Language& language : velmoro::KnownLanguages()) {
+    QAction* action =
+        languages->addAction(QString::fromLatin1(language.Name.data(), language.Name.size()));
+    action->setObjectName(QStringLiteral("language-") +
+                          QLatin1String(language.Code.data(), language.Code.size()));
+    action->setCheckable(true);
+    const std::string code(language.Code);
+    action->setChecked(std::find(names_.Languages.begin(), names_.Languages.end(), code) !=
+                       names_.Languages.end());
+    connect(action, &QAction::toggled, this, [this, code, action](bool on) {
+      NameOptions names = names_;
+      auto& chosen = names.Languages;
+      const auto at = std::find(chosen.begin(), chosen.end(), code);
+      if (on && at == chosen.end()) chosen.push_back(code);
+      if (!on && at != chosen.end()) chosen.erase(at);
+      if (chosen.empty()) {
+        action->setChecked(true);
+        return;
+      }
+      SetNames(names);
+    });
+  }
   names->addSeparator();
   connect(AddAction(names, tr("&Copy names"), "copyNames"), &QAction::triggered, this,
           &MainWindow::CopyNames);
@@ -231,6 +257,12 @@ void MainWindow::UpdateWordDraw() {
 }
 
 void MainWindow::SetNames(const NameOptions& names) {
+  // Said when the person asks for a language whose list is not there, not first at "Generate!".
+  if (names.Distinct && (!names_.Distinct || names.Languages != names_.Languages)) {
+    if (const std::string missing = MissingLanguageMessage(names); !missing.empty()) {
+      interaction_->ShowMessage(missing);
+    }
+  }
   names_ = names;
   names_.Write(*SettingsFile());
   UpdateWordDraw();

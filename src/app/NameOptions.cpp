@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "NameOptions.h"
 
+#include <QStringList>
+#include <map>
+#include <stdexcept>
+
 #include "DefaultDictionary.h"
+#include "DistinctNames.h"
 #include "NameScreen.h"
 #include "RandomSource.h"
 #include "RankedCandidates.h"
@@ -16,13 +21,26 @@ velmoro::StartMode StartsOf(const NameOptions& options) {
 
 constexpr std::int64_t kCandidatesPerName = 20;
 
-// What the options keep out of names; refers to dictionary's words.
-velmoro::NameScreen ScreenFor(const velmoro::TDictionary& dictionary, const NameOptions& options) {
+// What the options keep out of names, with the word lists it needs; refers to dictionary's words
+// and to itself, so it stays where it was made.
+struct Screening {
+  Screening(const velmoro::TDictionary& dictionary, const NameOptions& options)
+      : languages(LanguageWordsFor(options)) {
+    if (options.Novel) screen.RejectWords(dictionary.Words());
+    if (options.Clean) screen.RejectOffensive();
+    if (languages) {
+      distinct.emplace(*languages, &dictionary.Words());
+      screen.RejectNearWords(*distinct);
+    }
+  }
+  Screening(const Screening&) = delete;
+  Screening& operator=(const Screening&) = delete;
+  const velmoro::NameScreen* Active() const { return screen.IsEmpty() ? nullptr : &screen; }
+
+  std::shared_ptr<const velmoro::LanguageWords> languages;
+  std::optional<velmoro::DistinctNames> distinct;
   velmoro::NameScreen screen;
-  if (options.Novel) screen.RejectWords(dictionary.Words());
-  if (options.Clean) screen.RejectOffensive();
-  return screen;
-}
+};
 
 // Ranked words, each paired with every TLD in turn, as `find` checks them.
 class CandidateDomains {
@@ -32,8 +50,8 @@ class CandidateDomains {
                    std::vector<std::string> tlds, std::int64_t freeWanted, int jobs)
       : dictionary_(std::move(dictionary)),
         words_(*dictionary_, maxLength, velmoro::ClockSeconds(), StartsOf(options)),
-        screen_(ScreenFor(*dictionary_, options)),
-        filter_(ForDomains(options.Filter), screen_.IsEmpty() ? nullptr : &screen_),
+        screen_(*dictionary_, options),
+        filter_(ForDomains(options.Filter), screen_.Active()),
         scorer_(*dictionary_, kScoreMode),
         ranked_(words_, filter_, scorer_,
                 options.BestFirst ? kCandidatesPerName * std::max(jobs, 1) : 1,
@@ -65,7 +83,7 @@ class CandidateDomains {
 
   std::shared_ptr<const velmoro::TDictionary> dictionary_;
   velmoro::WordSource words_;
-  velmoro::NameScreen screen_;
+  Screening screen_;
   velmoro::CandidateFilter filter_;
   velmoro::NameScorer scorer_;
   velmoro::RankedCandidates ranked_;
@@ -79,6 +97,31 @@ class CandidateDomains {
 
 bool NameOptions::AllOff() const {
   return !StartLikeWords && !BestFirst && Filter.IsEmpty() && !Novel && !Clean;
+}
+
+std::string MissingLanguageMessage(const NameOptions& options) {
+  try {
+    LanguageWordsFor(options);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return {};
+}
+
+std::shared_ptr<const velmoro::LanguageWords> LanguageWordsFor(const NameOptions& options) {
+  if (!options.Distinct) return nullptr;
+  // Loading seven lists takes a moment, so each choice of languages is loaded once a run.
+  static std::map<std::vector<std::string>, std::shared_ptr<const velmoro::LanguageWords>> loaded;
+  auto& words = loaded[options.Languages];
+  if (!words) {
+    auto languages = velmoro::LoadLanguages(options.Languages, velmoro::WordListFolder());
+    if (const auto* missing = std::get_if<velmoro::MissingWordList>(&languages)) {
+      throw std::runtime_error(velmoro::MessageFor(*missing));
+    }
+    words = std::make_shared<const velmoro::LanguageWords>(
+        std::move(std::get<velmoro::LanguageWords>(languages)));
+  }
+  return words;
 }
 
 NameOptions NameOptions::Read(const QSettings& settings) {
@@ -103,6 +146,18 @@ NameOptions NameOptions::Read(const QSettings& settings) {
   flag("Domain", filter.Domain);
   flag("Novel", options.Novel);
   flag("Clean", options.Clean);
+  flag("Distinct", options.Distinct);
+  std::vector<std::string> languages;
+  for (const QString& code : settings.value(kGroup + "Languages", QStringLiteral("en"))
+                                 .toString()
+                                 .split(QLatin1Char(','))) {
+    const std::string text = code.trimmed().toStdString();
+    if (velmoro::FindLanguage(text) != nullptr &&
+        std::find(languages.begin(), languages.end(), text) == languages.end()) {
+      languages.push_back(text);
+    }
+  }
+  if (!languages.empty()) options.Languages = std::move(languages);
   return options;
 }
 
@@ -119,6 +174,10 @@ void NameOptions::Write(QSettings& settings) const {
   settings.setValue(kGroup + "Domain", Filter.Domain);
   settings.setValue(kGroup + "Novel", Novel);
   settings.setValue(kGroup + "Clean", Clean);
+  settings.setValue(kGroup + "Distinct", Distinct);
+  QStringList codes;
+  for (const std::string& code : Languages) codes << QString::fromStdString(code);
+  settings.setValue(kGroup + "Languages", codes.join(QLatin1Char(',')));
 }
 
 WordDraw WordDrawFor(const NameOptions& options, FewerWords fewer) {
@@ -128,8 +187,8 @@ WordDraw WordDrawFor(const NameOptions& options, FewerWords fewer) {
                           const velmoro::GenerateProgress& progress) {
     velmoro::WordSource source(dictionary, maxLength, clockSeconds, StartsOf(options));
     if (source.Outcome() != velmoro::GenerateOutcome::Generated) return source.Outcome();
-    const velmoro::NameScreen screen = ScreenFor(dictionary, options);
-    const velmoro::NameScreen* screening = screen.IsEmpty() ? nullptr : &screen;
+    const Screening screen(dictionary, options);
+    const velmoro::NameScreen* screening = screen.Active();
     std::int32_t found = 0;
     const auto made = [&](const std::string& word) {
       progress.Report(++found);
@@ -142,7 +201,7 @@ WordDraw WordDrawFor(const NameOptions& options, FewerWords fewer) {
     } else {
       velmoro::CandidateFilter filter(options.Filter, screening);
       const velmoro::NameScorer scorer(dictionary, kScoreMode);
-      velmoro::RankedCandidates ranked(source, filter, scorer, kCandidatesPerName * count,
+      velmoro::RankedCandidates ranked(source, filter, scorer, velmoro::kBestFirstBatch,
                                        velmoro::CandidateLimit(count));
       while (found < count) {
         const auto name = ranked.Next();

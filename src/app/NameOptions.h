@@ -10,6 +10,7 @@
 
 #include "AvailabilityChecker.h"
 #include "Dictionary.h"
+#include "LanguageWords.h"
 #include "NameFilter.h"
 #include "NameScore.h"
 #include "WordGenerator.h"
@@ -25,6 +26,11 @@ struct NameOptions {
   velmoro::NameFilter Filter;
   bool Novel = false;
   bool Clean = false;
+  // No word of Languages or of the learned texts, no typo of one, no inflected word. On unless the
+  // person clears it, so that the first best-first names pass; it refines the other options and
+  // does not count among them, so a window whose other options are off draws as the form does.
+  bool Distinct = true;
+  std::vector<std::string> Languages{"en"};
 
   // With every option off, "Generate!" draws exactly as the form alone does.
   bool AllOff() const;
@@ -33,13 +39,19 @@ struct NameOptions {
   void Write(QSettings& settings) const;
 };
 
+// The word lists of the options' languages, loaded once and shared (they are only read); nothing
+// when Distinct is off. Throws std::runtime_error with the text to show when a list is missing.
+std::shared_ptr<const velmoro::LanguageWords> LanguageWordsFor(const NameOptions& options);
+// The person's text when a language of the options has no word list installed, else empty.
+std::string MissingLanguageMessage(const NameOptions& options);
+
 // A way for "Generate!" to draw its words, with the engine's own contract.
 using WordDraw = std::function<decltype(velmoro::GenerateWords)>;
 // Told when a draw under filters made fewer words than wanted.
 using FewerWords = std::function<void(std::int32_t found, std::int32_t wanted)>;
 
-// How "Generate!" draws under these options: best first keeps the best of twenty candidates for
-// each word wanted, as `generate --best`.
+// How "Generate!" draws under these options: best first hands out names in brand order, as
+// `generate --best`.
 WordDraw WordDrawFor(const NameOptions& options, FewerWords fewer = nullptr);
 
 // The domains a search checks, in candidate order: each word that passes the options' filter and

@@ -2,7 +2,6 @@
 #include "CheckOptions.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -12,6 +11,7 @@
 #include "NameFilter.h"
 #include "NumberOption.h"
 #include "ServerAddress.h"
+#include "Utf8Path.h"
 #include "WhoisServer.h"
 
 namespace velmoro::cli {
@@ -154,7 +154,7 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
       const std::string path = options.CacheFile.empty() ? DefaultCachePath() : options.CacheFile;
       // Beside the verdict cache, whose folder the cache makes.
       settings.BootstrapCopy =
-          (std::filesystem::path(path).parent_path() / "rdap-bootstrap.cache").string();
+          Utf8FromPath(PathFromUtf8(path).parent_path() / "rdap-bootstrap.cache");
       cache = std::make_unique<VerdictCache>(path);
       run.Cache = cache.get();
     } catch (const CacheError& error) {

@@ -24,7 +24,7 @@ inline constexpr CommandSummary kDumpSummary{
 inline constexpr CommandSummary kScoreSummary{
     "score",
     "Score names by how natural they are under a Dictionary (the built-in one when none is "
-    "given): NAME, score, percentile"};
+    "given): NAME, score, percentile, and ok or why the filters would reject it"};
 inline constexpr CommandSummary kWhoisSummary{
     "whois", "Ask the WHOIS server about DOMAIN and print its whole answer"};
 inline constexpr CommandSummary kCheckSummary{

@@ -77,13 +77,13 @@ int RunFind(FindOptions& options, const CommandStreams& streams) {
   auto run = PrepareCheckRun(options.Check, cache, streams.Err);
   if (!run) return EXIT_FAILURE;
   if (options.Count == 0) return EXIT_SUCCESS;
-  NameScreen screen;
-  if (!BuildScreen(*dictionary, options.Generate, screen)) return EXIT_FAILURE;
+  Screening screen;
+  if (const auto failed = BuildScreen(*dictionary, options.Generate, screen)) return *failed;
   auto words = WordSourceFor(*dictionary, options.Generate);
   if (!words) return EXIT_FAILURE;
 
   const NameScorer scorer(*dictionary, ScoreMode(options.Generate));
-  CandidateFilter filter(options.Generate.Filter, screen.IsEmpty() ? nullptr : &screen);
+  CandidateFilter filter(options.Generate.Filter, screen.Active());
   // A batch keeps every job busy for a while before the next is drawn and ranked.
   RankedCandidates ranked(*words, filter, scorer, 20 * std::int64_t{options.Check.Jobs},
                           CandidateLimit(options.Count));
@@ -110,9 +110,11 @@ int RunFind(FindOptions& options, const CommandStreams& streams) {
 void AddFindCommand(CLI::App& app, int& exitCode, const CommandStreams& streams) {
   auto options = std::make_shared<FindOptions>();
   options->Generate.Starts = StartMode::Word;
-  // Names worth keeping: no word, nothing offensive, unless the person allows them.
+  // Names worth keeping: no word, no typo or inflection of one, nothing offensive, unless the
+  // person allows them.
   options->Generate.Novel = true;
   options->Generate.Clean = true;
+  options->Generate.Distinct = true;
   CLI::App* command = app.add_subcommand(kFindSummary.Name, kFindSummary.Description);
   command->add_flag("--english", options->Generate.EnglishOnly,
                     "Use English symbols only when loading");

@@ -55,12 +55,10 @@ int ReportShortfall(std::int64_t found, std::int32_t wanted) {
   return EXIT_FAILURE;
 }
 
-// The best of twenty candidates for each word wanted.
+// The first count names in brand order, batch by batch.
 int PrintBest(WordSource& source, CandidateFilter& filter, const NameScorer& scorer,
               std::int32_t count, bool scores) {
-  constexpr std::int64_t kCandidatesPerName = 20;
-  RankedCandidates ranked(source, filter, scorer, kCandidatesPerName * count,
-                          CandidateLimit(count));
+  RankedCandidates ranked(source, filter, scorer, kBestFirstBatch, CandidateLimit(count));
   WordPrinter print;
   std::int32_t printed = 0;
   for (; printed < count && !print.Failed(); ++printed) {
@@ -77,14 +75,14 @@ int RunGenerate(GenerateCommandOptions& command) {
   if (command.Best > 0) options.Count = command.Best;
   const auto dictionary = LoadDictionaryFor(options, command.Best > 0 || command.Scores);
   if (!dictionary) return EXIT_FAILURE;
-  NameScreen screen;
-  if (!BuildScreen(*dictionary, options, screen)) return EXIT_FAILURE;
+  Screening screen;
+  if (const auto failed = BuildScreen(*dictionary, options, screen)) return *failed;
   if (options.Count == 0) return EXIT_SUCCESS;
   auto source = WordSourceFor(*dictionary, options);
   if (!source) return EXIT_FAILURE;
   std::optional<NameScorer> scorer;
   if (command.Best > 0 || command.Scores) scorer.emplace(*dictionary, ScoreMode(options));
-  const NameScreen* screening = screen.IsEmpty() ? nullptr : &screen;
+  const NameScreen* screening = screen.Active();
 
   if (command.Best > 0) {
     CandidateFilter filter(options.Filter, screening);
@@ -131,8 +129,8 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
                       std::numeric_limits<std::int32_t>::max());
   AddGenerateOptions(*command, options->Generate);
   AddNumberOption(*command, "--best", options->Best,
-                  "Print the N words of highest score among twenty candidates for each, best "
-                  "first (instead of --count)",
+                  "Print N words best first for brands: from batches of 400 names, the less "
+                  "word-like first, varied in starts and endings (instead of --count)",
                   1, 1000000, false)
       ->excludes(count);
   command->add_flag("--scores", options->Scores, "Print each word's score after a tab");

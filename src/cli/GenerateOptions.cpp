@@ -78,7 +78,26 @@ void AddGenerateOptions(CLI::App& command, GenerateOptions& options) {
                      "No name that is a word of FILE (one a line, any case)");
   command.add_option("--avoid", options.AvoidFile,
                      "No name that contains a line of FILE (any case)");
+  command.add_flag("--distinct", options.Distinct,
+                   "No word of --languages or of the Dictionary's texts, no typo of one, no name "
+                   "that ends like an inflected word");
+  AddLanguagesOption(command, options);
   command.add_option("DICT", options.Dictionaries, "Dictionary files, loaded in order");
+}
+
+void AddLanguagesOption(CLI::App& command, GenerateOptions& options) {
+  std::vector<std::string> codes;
+  for (const Language& language : KnownLanguages()) codes.emplace_back(language.Code);
+  std::string known;
+  for (const std::string& code : codes) known += (known.empty() ? "" : ",") + code;
+  command
+      .add_option("--languages", options.Languages,
+                  "Languages whose words, typos of words and common endings --distinct keeps "
+                  "out")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(CLI::IsMember(codes))
+      ->option_text("LANG[,LANG...] of " + known + " (default: en)");
 }
 
 void AddAllowOptions(CLI::App& command, GenerateOptions& options) {
@@ -88,15 +107,24 @@ void AddAllowOptions(CLI::App& command, GenerateOptions& options) {
   command.add_flag_callback(
       "--allow-offensive", [&options] { options.Clean = false; },
       "Allow names that hold a word of the offensive list");
+  command.add_flag_callback(
+      "--allow-near-words", [&options] { options.Distinct = false; },
+      "Allow names that are words of --languages, typos of words or inflected words");
 }
 
 void NoteClockGiven(const CLI::App& command, GenerateOptions& options) {
   options.ClockGiven = command.count("--clock") > 0;
   options.StartsGiven = command.count("--starts") > 0;
+  // Naming languages asks for names apart from their words.
+  const CLI::Option* allow = command.get_option_no_throw("--allow-near-words");
+  if (command.count("--languages") > 0 && (allow == nullptr || allow->count() == 0)) {
+    options.Distinct = true;
+  }
 }
 
-bool BuildScreen(const TDictionary& dictionary, const GenerateOptions& options,
-                 NameScreen& screen) {
+std::optional<int> BuildScreen(const TDictionary& dictionary, const GenerateOptions& options,
+                               Screening& screening) {
+  NameScreen& screen = screening.Screen;
   const auto readLines = [](const std::string& path) {
     auto lines = ReadWordLines(path);
     if (!lines) Fail(path, MessageFor(ReadOutcome::CannotOpen));
@@ -105,16 +133,26 @@ bool BuildScreen(const TDictionary& dictionary, const GenerateOptions& options,
   if (options.Novel) screen.RejectWords(dictionary.Words());
   if (!options.AvoidWordsFile.empty()) {
     const auto words = readLines(options.AvoidWordsFile);
-    if (!words) return false;
+    if (!words) return EXIT_FAILURE;
     for (const std::string& word : *words) screen.RejectWord(word);
   }
   if (options.Clean) screen.RejectOffensive();
   if (!options.AvoidFile.empty()) {
     const auto lines = readLines(options.AvoidFile);
-    if (!lines) return false;
+    if (!lines) return EXIT_FAILURE;
     for (const std::string& line : *lines) screen.RejectContaining(line);
   }
-  return true;
+  if (options.Distinct) {
+    auto loaded = LoadLanguages(options.Languages, WordListFolder());
+    if (const auto* missing = std::get_if<MissingWordList>(&loaded)) {
+      Fail({}, MessageFor(*missing));
+      return 2;
+    }
+    screening.Languages.emplace(std::move(std::get<LanguageWords>(loaded)));
+    screening.Distinct.emplace(*screening.Languages, &dictionary.Words());
+    screen.RejectNearWords(*screening.Distinct);
+  }
+  return std::nullopt;
 }
 
 StartMode ScoreMode(const GenerateOptions& options) {
@@ -126,7 +164,7 @@ std::unique_ptr<TDictionary> LoadDictionaryFor(const GenerateOptions& options, b
   ReadParts parts;
   parts.WordStarts =
       options.Starts == StartMode::Word || (scored && ScoreMode(options) == StartMode::Word);
-  parts.Words = options.Novel;
+  parts.Words = options.Novel || options.Distinct;
   if (options.Dictionaries.empty()) {
     LoadDefaultDictionary(*dictionary, options.EnglishOnly, parts);
   } else if (!LoadDictionaries(options.Dictionaries, *dictionary, options.EnglishOnly, parts)) {

@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "Failure.h"
 #include "SystemProcess.h"
+#include "Utf8Path.h"
 
 namespace velmoro::cli {
 namespace {
@@ -27,24 +28,14 @@ const CommandSummary* NetworkCommandOf(int argc, char** argv) {
 }
 
 #ifdef VELMORO_NETWORK_PROGRAM
-// Paths are UTF-8 inside Velmoro, whatever the system's own encoding.
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return {utf8.begin(), utf8.end()};
-}
-
 // Where the helper sits: beside velmoro-cli in the build tree, and in the installed tree at
 // VELMORO_NETWORK_PROGRAM_DIR, relative to the folder of the installed velmoro-cli, so that an
 // installed tree still works wherever it is moved to.
 std::string NetworkProgramPath() {
-  const fs::path folder = PathOf(OwnProgramPath()).parent_path();
-  const std::string installed =
-      Utf8Of((folder / VELMORO_NETWORK_PROGRAM_DIR / VELMORO_NETWORK_PROGRAM).lexically_normal());
-  const std::string beside = Utf8Of(folder / VELMORO_NETWORK_PROGRAM);
+  const fs::path folder = PathFromUtf8(OwnProgramPath()).parent_path();
+  const std::string installed = Utf8FromPath(
+      (folder / VELMORO_NETWORK_PROGRAM_DIR / VELMORO_NETWORK_PROGRAM).lexically_normal());
+  const std::string beside = Utf8FromPath(folder / VELMORO_NETWORK_PROGRAM);
   if (!IsProgram(installed) && IsProgram(beside)) return beside;
   return installed;
 }

@@ -18,7 +18,9 @@ namespace velmoro::cli {
 namespace {
 
 struct ScoreOptions {
-  GenerateOptions Generate;  // only --english, --starts and the Dictionaries are used
+  // --english, --starts, --languages, --avoid-words, --avoid and the Dictionaries; every name is
+  // judged as --distinct --clean would judge it.
+  GenerateOptions Generate;
   std::vector<std::string> Names;
   std::vector<std::string> Arguments;  // Dictionaries, then the names after "--"
   // For each argument as it was parsed: whether "--" came before it.
@@ -26,9 +28,13 @@ struct ScoreOptions {
   std::string FirstName;
 };
 
-int RunScore(const ScoreOptions& options) {
+int RunScore(ScoreOptions& options) {
+  options.Generate.Distinct = true;
+  options.Generate.Clean = true;
   const auto dictionary = LoadDictionaryFor(options.Generate, true);
   if (!dictionary) return EXIT_FAILURE;
+  Screening screening;
+  if (const auto failed = BuildScreen(*dictionary, options.Generate, screening)) return *failed;
   const NameScorer scorer(*dictionary, ScoreMode(options.Generate));
   ScorePercentiles percentiles(scorer, *dictionary);
   const bool escape = IsTerminal(stdout);
@@ -43,7 +49,8 @@ int RunScore(const ScoreOptions& options) {
       percentile = text;
     }
     const std::string line = (escape ? EscapeForTerminal(name, TerminalText::Word) : name) + '\t' +
-                             ScoreText(score) + '\t' + percentile + '\n';
+                             ScoreText(score) + '\t' + percentile + '\t' +
+                             screening.Screen.Reason(name).value_or("ok") + '\n';
     return WriteOut(stdout, line) && std::ferror(stdout) == 0;
   };
 
@@ -69,6 +76,11 @@ void AddScoreCommand(CLI::App& app, int& exitCode) {
                     "Use English symbols only when loading");
   AddStartsOption(*command, options->Generate.Starts, "The start mode names are scored under",
                   "word, or weighted for a Dictionary without word starts");
+  AddLanguagesOption(*command, options->Generate);
+  command->add_option("--avoid-words", options->Generate.AvoidWordsFile,
+                      "Say avoid for a name that is a word of FILE (one a line, any case)");
+  command->add_option("--avoid", options->Generate.AvoidFile,
+                      "Say avoid for a name that contains a line of FILE (any case)");
   // CLI11 hands every positional argument to the first list, DICT, whether or not "--" came
   // before it, but keeps the "--" among the unparsed arguments (as long as a positional, NAME,
   // still waits for a value). A validator run as each argument is parsed notes which side of it

@@ -1,12 +1,34 @@
 // SPDX-License-Identifier: MIT
 // Build tool: learns a word list in normal mode and writes the entries and words as C++ source.
+// The words are those of the list's entries in lower case: an entry with a capital (Kodak, Paris)
+// is a name, not a word, and a coined name may well be one.
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <vector>
 
 #include "Dictionary.h"
 #include "Learning.h"
 #include "Messages.h"
+#include "TextFile.h"
+#include "WordScan.h"
+
+namespace {
+
+// An ASCII capital, or a Latin-1 one in UTF-8 (C3 80 to C3 9E, but not the sign C3 97).
+bool HoldsCapital(const std::string& entry) {
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(entry[i]);
+    if (byte >= 'A' && byte <= 'Z') return true;
+    if (byte == 0xC3 && i + 1 < entry.size()) {
+      const auto next = static_cast<unsigned char>(entry[i + 1]);
+      if (next >= 0x80 && next <= 0x9E && next != 0x97) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -18,6 +40,18 @@ int main(int argc, char** argv) {
   if (outcome != velmoro::LearnOutcome::Learned) {
     std::cerr << argv[1] << ": " << velmoro::MessageFor(outcome) << '\n';
     return 1;
+  }
+  const auto entries = velmoro::ReadWordLines(argv[1]);
+  if (!entries) {
+    std::cerr << argv[1] << ": cannot read\n";
+    return 1;
+  }
+  velmoro::WordSet lowerCaseWords;
+  velmoro::WordScan scan(false);
+  for (const std::string& entry : *entries) {
+    if (HoldsCapital(entry)) continue;
+    scan.Add({reinterpret_cast<const std::uint8_t*>(entry.data()), entry.size()}, lowerCaseWords);
+    scan.Finish(lowerCaseWords);
   }
   std::ofstream out(argv[2], std::ios::trunc);
   // Both lists in table order, as a Dictionary file holds them.
@@ -40,7 +74,7 @@ int main(int argc, char** argv) {
   }
   out << "};\n\nconst std::size_t kDefaultDictionaryStartCount = " << withStarts
       << ";\n\nconst std::uint64_t kDefaultDictionaryWords[] = {\n";
-  const std::vector<std::uint64_t> words = dictionary.Words().Sorted();
+  const std::vector<std::uint64_t> words = lowerCaseWords.Sorted();
   for (const std::uint64_t word : words) out << "    " << word << "U,\n";
   out << "};\n\nconst std::size_t kDefaultDictionaryWordCount = " << words.size()
       << ";\n\n}  // namespace velmoro\n";

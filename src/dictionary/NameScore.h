@@ -26,6 +26,7 @@ class NameScorer {
   NameScorer(const TDictionary& dictionary, StartMode mode);
 
   StartMode Mode() const { return mode_; }
+  const TDictionary& Dictionary() const { return dictionary_; }
   // Nothing when the dictionary cannot make the name: shorter than three characters, a trigram
   // it lacks, or a step without weight. ASCII letters are matched in the dictionary's case.
   std::optional<double> Score(std::string_view name) const;

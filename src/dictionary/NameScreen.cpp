@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "SystemFile.h"
-
 namespace velmoro {
 
 // Generated at build time from data/offensive-words.txt.
@@ -28,6 +26,10 @@ void WordMatcher::AddList(std::string_view text) {
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '=') {
       AddWhole(line.substr(1));
+    } else if (line.front() == '^') {
+      AddAtStart(line.substr(1));
+    } else if (line.back() == '$') {
+      AddAtEnd(line.substr(0, line.size() - 1));
     } else {
       AddAnywhere(line);
     }
@@ -69,7 +71,10 @@ bool WordMatcher::Matches(std::string_view name) const {
       if (node < 0) break;
       const std::uint8_t ends = nodes_[static_cast<std::size_t>(node)].Ends;
       if ((ends & Anywhere) != 0) return true;
-      if ((ends & Whole) != 0 && from == 0 && at + 1 == name.size()) return true;
+      const bool atStart = from == 0;
+      const bool atEnd = at + 1 == name.size();
+      if ((ends & Whole) != 0 && atStart && atEnd) return true;
+      if (((ends & AtStart) != 0 && atStart) || ((ends & AtEnd) != 0 && atEnd)) return true;
     }
   }
   return false;
@@ -84,26 +89,23 @@ const WordMatcher& OffensiveWords() {
   return matcher;
 }
 
-std::optional<std::vector<std::string>> ReadWordLines(const std::string& path) {
-  const std::optional<std::string> bytes = platform::ReadFileBytes(path);
-  if (!bytes) return std::nullopt;
-  std::vector<std::string> lines;
-  for (std::string_view text = *bytes; !text.empty();) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) lines.emplace_back(line);
-  }
-  return lines;
-}
-
 bool NameScreen::Rejects(std::string_view name) const {
   if (learned_ != nullptr || words_.Size() != 0) {
     const std::uint64_t hash = WordSet::HashOf(name);
     if ((learned_ != nullptr && learned_->Contains(hash)) || words_.Contains(hash)) return true;
   }
-  return (offensive_ != nullptr && offensive_->Matches(name)) || avoided_.Matches(name);
+  return (offensive_ != nullptr && offensive_->Matches(name)) || avoided_.Matches(name) ||
+         (distinct_ != nullptr && distinct_->Rejects(name));
+}
+
+std::optional<std::string> NameScreen::Reason(std::string_view name) const {
+  if (distinct_ != nullptr) {
+    if (auto reason = distinct_->Reason(name)) return reason;
+  }
+  if (learned_ != nullptr && learned_->Contains(name)) return "word:learned";
+  if (offensive_ != nullptr && offensive_->Matches(name)) return "offensive";
+  if (words_.Contains(name) || avoided_.Matches(name)) return "avoid";
+  return std::nullopt;
 }
 
 }  // namespace velmoro

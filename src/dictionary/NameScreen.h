@@ -7,26 +7,30 @@
 #include <string_view>
 #include <vector>
 
+#include "DistinctNames.h"
+#include "TextFile.h"
 #include "WordSet.h"
 
 namespace velmoro {
 
 // Finds listed words inside names, without regard to the case of ASCII letters. Each word matches
-// either anywhere in a name or only as the whole name.
+// anywhere in a name, only at its start, only at its end, or only as the whole name.
 class WordMatcher {
  public:
   void AddAnywhere(std::string_view word) { Add(word, Match::Anywhere); }
   void AddWhole(std::string_view word) { Add(word, Match::Whole); }
-  // One entry a line: "=word" matches the whole name only, any other line anywhere; lines that
-  // start with "#" and empty lines are skipped, and a carriage return before a line end is not
-  // part of the entry.
+  void AddAtStart(std::string_view word) { Add(word, Match::AtStart); }
+  void AddAtEnd(std::string_view word) { Add(word, Match::AtEnd); }
+  // One entry a line: "=word" matches the whole name only, "^word" at its start, "word$" at its
+  // end, any other line anywhere; lines that start with "#" and empty lines are skipped, and a
+  // carriage return before a line end is not part of the entry.
   void AddList(std::string_view text);
 
   bool Matches(std::string_view name) const;
   bool IsEmpty() const { return nodes_.size() == 1; }
 
  private:
-  enum Match : std::uint8_t { None = 0, Anywhere = 1, Whole = 2 };
+  enum Match : std::uint8_t { None = 0, Anywhere = 1, Whole = 2, AtStart = 4, AtEnd = 8 };
   // A letter tree: each node's children sorted by byte, which a linear walk finds quickly since
   // most nodes have one or two.
   struct Node {
@@ -42,10 +46,6 @@ class WordMatcher {
 // The built-in list of offensive English words (data/offensive-words.txt).
 const WordMatcher& OffensiveWords();
 
-// The lines of a file of words, one a line, without line ends and without empty lines; nothing
-// when the file cannot be read.
-std::optional<std::vector<std::string>> ReadWordLines(const std::string& path);
-
 // What --novel and --clean and their files keep out of the names.
 class NameScreen {
  public:
@@ -59,12 +59,20 @@ class NameScreen {
     if (!text.empty()) avoided_.AddAnywhere(text);
   }
 
+  // --distinct: words, typos of words and inflected words (distinct must outlive the screen).
+  void RejectNearWords(const DistinctNames& distinct) { distinct_ = &distinct; }
+
   bool IsEmpty() const {
-    return learned_ == nullptr && words_.Size() == 0 && !offensive_ && avoided_.IsEmpty();
+    return learned_ == nullptr && words_.Size() == 0 && !offensive_ && avoided_.IsEmpty() &&
+           distinct_ == nullptr;
   }
   bool Rejects(std::string_view name) const;
+  // The first reason to reject name: those of DistinctNames::Reason, "word:learned" for --novel,
+  // "offensive", or "avoid" for --avoid and --avoid-words; nothing when it passes.
+  std::optional<std::string> Reason(std::string_view name) const;
 
  private:
+  const DistinctNames* distinct_ = nullptr;
   const WordSet* learned_ = nullptr;
   WordSet words_;
   const WordMatcher* offensive_ = nullptr;

@@ -9,6 +9,7 @@ RankedCandidates::RankedCandidates(WordSource& source, CandidateFilter& filter,
     : source_(source),
       filter_(filter),
       scorer_(scorer),
+      order_(scorer),
       batchSize_(batchSize),
       candidateLimit_(candidateLimit) {}
 
@@ -28,7 +29,7 @@ void RankedCandidates::DrawBatch() {
     const std::optional<double> score = scorer_.Score(*name);
     batch_.push_back({std::move(*name), score});
   }
-  SortBestFirst(batch_);
+  order_.Arrange(batch_);
 }
 
 }  // namespace velmoro

@@ -7,15 +7,20 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BrandOrder.h"
 #include "NameFilter.h"
 #include "NameScore.h"
 #include "WordGenerator.h"
 
 namespace velmoro {
 
+// Best first of generate --best and the window: batches of this many names whatever the count
+// wanted, so that the first names never depend on it.
+inline constexpr std::int64_t kBestFirstBatch = 400;
+
 // Candidates best first, batch by batch: draws names until batchSize of them passed the filter
-// (or the candidate limit is reached), then hands that batch out by score, best first, before it
-// draws the next one. No name comes twice. The source, filter and scorer must outlive it.
+// (or the candidate limit is reached), then hands that batch out in BrandOrder before it draws the
+// next one. No name comes twice. The source, filter and scorer must outlive it.
 class RankedCandidates {
  public:
   RankedCandidates(WordSource& source, CandidateFilter& filter, const NameScorer& scorer,
@@ -33,6 +38,7 @@ class RankedCandidates {
   WordSource& source_;
   CandidateFilter& filter_;
   const NameScorer& scorer_;
+  BrandOrder order_;
   std::int64_t batchSize_;
   std::int64_t candidateLimit_;
   std::int64_t candidates_ = 0;

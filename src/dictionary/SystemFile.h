@@ -72,9 +72,6 @@ enum class FifoOpening {
 // Opens path for reading; not open on failure.
 File OpenForReading(const std::string& path, FifoOpening fifo = FifoOpening::AtOnce);
 
-// A whole file's bytes, or nothing when it cannot be opened or read. A FIFO waits for its writer.
-std::optional<std::string> ReadFileBytes(const std::string& path);
-
 // The steps of an atomic save (AtomicFile.cpp decides; these only act).
 
 // path with its symbolic links followed by hand, so that a dangling link names the file to
@@ -106,5 +103,8 @@ void SyncFolder(const std::string& folder);
 
 // Differs between processes running at once: for names that must not clash.
 std::uint32_t ProcessId();
+
+// The value of the environment variable name, in UTF-8; nothing when it is not set.
+std::optional<std::string> EnvironmentValue(const char* name);
 
 }  // namespace velmoro::platform

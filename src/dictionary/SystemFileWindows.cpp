@@ -190,4 +190,14 @@ void SyncFolder(const std::string&) {}  // MOVEFILE_WRITE_THROUGH did it
 
 std::uint32_t ProcessId() { return ::GetCurrentProcessId(); }
 
+// The char environment is in the ANSI code page, which loses what it lacks.
+std::optional<std::string> EnvironmentValue(const char* name) {
+  const std::wstring wideName = WideFromUtf8(name);
+  std::wstring value(::GetEnvironmentVariableW(wideName.c_str(), nullptr, 0), L'\0');
+  if (value.empty()) return std::nullopt;
+  value.resize(
+      ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size())));
+  return Utf8FromWide(value);
+}
+
 }  // namespace velmoro::platform

@@ -36,6 +36,14 @@ class WordSet {
   std::int64_t Refused() const { return refused_; }
   void Clear();
 
+  // Calls visit(hash) for each word, in no particular order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (const std::uint64_t hash : SlotsOf(slots_)) {
+      if (hash != 0) visit(hash);
+    }
+  }
+
   // The hashes in ascending order, as a Dictionary file keeps them.
   std::vector<std::uint64_t> Sorted() const;
 

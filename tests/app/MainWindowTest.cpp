@@ -18,11 +18,14 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <set>
 
+#include "BrandOrder.h"
 #include "CheckRunner.h"
 #include "DictionaryFile.h"
+#include "DistinctNames.h"
 #include "FindWindow.h"
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
@@ -96,8 +99,11 @@ TEST_F(MainWindowTest, MenuEntriesFollowTheirButtons) {
 // Each Names option changes "Generate!" as its velmoro-cli option changes `generate`, and the CSV
 // of "Save names as..." scores each name.
 TEST_F(MainWindowTest, GenerateFollowsTheNamesOptions) {
-  // A text whose words, and an offensive one, come back often from its own statistics.
-  const QString text = Write("text.txt", "shit shot shat the cat sat on the mat, shitty rat");
+  // A text whose words, and an offensive one, come back often from its own statistics, and a few
+  // coined names to make names of that are no word.
+  const QString text = Write("text.txt",
+                             "shit shot shat the cat sat on the mat, shitty rat velmoro zillow "
+                             "kodak hulu xerox lumora quenta vastiko");
   OpenMain();
   log.OpenAnswers.push_back(text);
   window->Action("learn")->trigger();
@@ -112,16 +118,22 @@ TEST_F(MainWindowTest, GenerateFollowsTheNamesOptions) {
     }
     return words;
   };
-  const auto scores = [&](const std::vector<std::string>& words) {
-    std::vector<double> known;
-    for (const std::string& word : words) known.push_back(scorer.Score(word).value_or(-1e9));
-    return known;
-  };
+  const auto languages = LanguageWordsFor(NameOptions{});
+  const velmoro::DistinctNames distinct(*languages, &dictionary.Words());
   const struct Row {
     const char* Option;
     std::function<void(NameOptions&)> Set;
     std::function<bool(const std::vector<std::string>&)> Holds;
   } rows[] = {
+      {"distinct",
+       [](NameOptions& o) {
+         o.Novel = true;
+         o.Distinct = true;
+       },
+       [&](const std::vector<std::string>& words) {
+         return std::none_of(words.begin(), words.end(),
+                             [&](const std::string& w) { return distinct.Rejects(w); });
+       }},
       {"novel", [](NameOptions& o) { o.Novel = true; },
        [&](const std::vector<std::string>& words) {
          return std::none_of(words.begin(), words.end(),
@@ -135,12 +147,18 @@ TEST_F(MainWindowTest, GenerateFollowsTheNamesOptions) {
        }},
       {"best first", [](NameOptions& o) { o.BestFirst = true; },
        [&](const std::vector<std::string>& words) {
-         const std::vector<double> known = scores(words);
-         return std::is_sorted(known.rbegin(), known.rend());
+         // The names of one batch in brand order, each once.
+         std::vector<velmoro::ScoredName> batch;
+         for (const std::string& word : words) batch.push_back({word, scorer.Score(word)});
+         std::vector<velmoro::ScoredName> arranged = batch;
+         velmoro::BrandOrder(scorer).Arrange(arranged);
+         return std::set<std::string>(words.begin(), words.end()).size() == words.size() &&
+                arranged.front().Text == words.front();
        }},
   };
   for (const Row& row : rows) {
     NameOptions options;
+    options.Distinct = false;
     row.Set(options);
     window->SetNames(options);
     log.Messages.clear();
@@ -267,22 +285,27 @@ TEST_F(MainWindowTest, FindWindowFindsExportsAndHandsADomainToTheWhoIsBox) {
   }
   EXPECT_EQ(free, 3);
   EXPECT_EQ(verdicts.back().Kind, velmoro::Availability::Free);  // ends at the third free one
-  // Like `find`: novel, clean and best first unless turned off. Every check so far comes from
-  // the first batch of candidates, so the scores fall row by row.
-  EXPECT_TRUE(find.novel->isChecked() && find.clean->isChecked() && find.bestFirst->isChecked());
+  // Like `find`: novel, clean, distinct and best first unless turned off. Every check so far
+  // comes from the first batch of candidates, in brand order: no ending or start twice.
+  EXPECT_TRUE(find.novel->isChecked() && find.clean->isChecked() && find.bestFirst->isChecked() &&
+              find.distinct->isChecked());
   const auto builtIn = BuiltInDictionary();
   const velmoro::NameScorer scorer(*builtIn, kScoreMode);
+  const auto languages = LanguageWordsFor(NameOptions{});
+  const velmoro::DistinctNames distinct(*languages, &builtIn->Words());
+  std::set<std::string> starts;
+  std::set<std::string> endings;
   ASSERT_EQ(find.Scores().size(), verdicts.size());
   for (std::size_t row = 0; row < verdicts.size(); ++row) {
     const std::string name = verdicts[row].Domain.substr(0, verdicts[row].Domain.find('.'));
     EXPECT_FALSE(builtIn->Words().Contains(name)) << name;
     EXPECT_FALSE(velmoro::OffensiveWords().Matches(name)) << name;
+    EXPECT_FALSE(distinct.Rejects(name)) << name;
     EXPECT_EQ(find.Scores()[row], scorer.Score(name));
     EXPECT_EQ(find.table->item(static_cast<int>(row), 4)->text().toStdString(),
               velmoro::ScoreText(scorer.Score(name)));
-    if (row > 0) {
-      EXPECT_GE(find.Scores()[row - 1].value_or(-1e9), find.Scores()[row].value_or(-1e9));
-    }
+    EXPECT_TRUE(starts.insert(name.substr(0, 3)).second) << name;
+    EXPECT_TRUE(endings.insert(name.substr(name.size() - 3)).second) << name;
   }
   EXPECT_TRUE(find.StatusLine().startsWith(
       QStringLiteral("3 of 3 free, %1 checked, ").arg(verdicts.size())));
@@ -362,6 +385,7 @@ TEST_F(MainWindowTest, KeyboardReachesEveryNewControl) {
                                        find.filters,
                                        find.novel,
                                        find.clean,
+                                       find.distinct,
                                        find.currentDictionary,
                                        find.builtInDictionary,
                                        find.start,
@@ -388,6 +412,47 @@ TEST_F(MainWindowTest, KeyboardReachesEveryNewControl) {
         << control->metaObject()->className();
   }
   EXPECT_TRUE(find.start->isDefault());
+}
+
+// Names > Languages and the Find window's Distinct box are remembered; a language whose list is
+// not installed is said when chosen and stops a search before it starts.
+TEST_F(MainWindowTest, LanguagesAndDistinctAreRememberedAndAMissingListIsSaid) {
+  const std::string folder = dir.File("dict");
+  std::filesystem::create_directory(folder);
+  ::setenv("VELMORO_DICT_DIR", folder.c_str(), 1);
+  OpenMain();
+  EXPECT_TRUE(window->Action("language-en")->isChecked());
+  EXPECT_FALSE(window->Action("language-de")->isChecked());
+  window->Action("language-de")->trigger();
+  ASSERT_EQ(log.Messages.size(), 1U);
+  EXPECT_EQ(log.Messages.back(), "The German word list " + folder +
+                                     "/ngerman is missing: install the package wngerman.");
+  EXPECT_EQ(Settings().value("Names/Languages").toString(), QStringLiteral("en,de"));
+
+  FindWindow& find = window->Find();
+  find.builtInDictionary->setChecked(true);
+  find.Start();
+  EXPECT_FALSE(find.Running());
+  EXPECT_EQ(log.Messages.size(), 2U);
+  find.distinct->setChecked(false);
+  find.count->setValue(1);
+  find.Start();
+  ASSERT_TRUE(WaitUntil([&] { return !find.Running(); }));
+  EXPECT_EQ(log.Messages.size(), 2U);
+  EXPECT_FALSE(Settings().value("Find/Distinct").toBool());
+
+  velmoro::testing::WriteBytes(folder + "/ngerman", "Kaffee\nFenster\n");
+  window->Action("language-en")->trigger();  // the last one cannot go
+  window->Action("language-de")->trigger();
+  EXPECT_TRUE(window->Action("language-de")->isChecked());
+  EXPECT_EQ(Settings().value("Names/Languages").toString(), QStringLiteral("de"));
+  window.reset();
+  OpenMain();
+  EXPECT_FALSE(window->Action("language-en")->isChecked());
+  EXPECT_TRUE(window->Action("language-de")->isChecked());
+  EXPECT_FALSE(window->Find().distinct->isChecked());
+  EXPECT_EQ(log.Messages.size(), 2U);
+  ::unsetenv("VELMORO_DICT_DIR");
 }
 
 TEST_F(MainWindowTest, ShortlistSurvivesARestartAndADamagedFile) {

@@ -8,9 +8,11 @@
 #include <set>
 #include <sstream>
 
+#include "BrandOrder.h"
 #include "CheckReport.h"
 #include "CliFixture.h"
 #include "Commands.h"
+#include "DictionaryFile.h"
 #include "ScriptedHttpServer.h"
 #include "WhoisTestServer.h"
 
@@ -389,12 +391,25 @@ class CliFindTest : public CliCheckTest {
     WriteBytes(dir.File("t.txt"), kCorpus);
     EXPECT_EQ(Cli("learn --output t.VMDic t.txt").Status, 0);
     for (const std::string& line :
-         Lines(Cli("generate --starts word --domain --unique --novel --clean --scores --clock 7 "
-                   "--length 8 --count 300 t.VMDic")
+         Lines(Cli("generate --starts word --domain --unique --novel --clean --distinct --scores "
+                   "--clock 7 --length 8 --count 300 t.VMDic")
                    .Out)) {
       const auto tab = line.find('\t');
       candidates_.push_back({line.substr(0, tab), std::stod(line.substr(tab + 1))});
     }
+  }
+
+  // The first batch of the candidates in brand order, under the Dictionary's own scores.
+  std::vector<ScoredName> FirstBatchInBrandOrder(std::size_t batch) {
+    auto dictionary = std::make_unique<TDictionary>();
+    EXPECT_EQ(ReadDictionaryFile(dir.File("t.VMDic"), *dictionary, false), ReadOutcome::Loaded);
+    const NameScorer scorer(*dictionary, StartMode::Word);
+    std::vector<ScoredName> arranged;
+    for (std::size_t i = 0; i < batch && i < candidates_.size(); ++i) {
+      arranged.push_back({candidates_[i].Name, scorer.Score(candidates_[i].Name)});
+    }
+    BrandOrder(scorer).Arrange(arranged);
+    return arranged;
   }
 
   // The verdicts of find --format jsonl, which carry the score of each name.
@@ -413,9 +428,9 @@ class CliFindTest : public CliCheckTest {
   std::vector<Candidate> candidates_;
 };
 
-// Each batch of 20 x --jobs candidates is checked best first: the names checked are the best of
-// their batch, in order of score, and each on every TLD in turn; the free domains are printed in
-// that order.
+// Each batch of 20 x --jobs candidates is checked best first: the names checked are those of
+// their batch in brand order, and each on every TLD in turn; the free domains are printed in that
+// order.
 TEST_F(CliFindTest, ChecksEachBatchBestFirstAndPrintsTheFreeDomainsInThatOrder) {
   // Free here: .com domains of words of seven letters, which the best names seldom have.
   ScriptedHttpServer registry([](const HttpRequest& request) {
@@ -437,27 +452,19 @@ TEST_F(CliFindTest, ChecksEachBatchBestFirstAndPrintsTheFreeDomainsInThatOrder) 
 
   const std::size_t batch = 20;  // --jobs 1
   ASSERT_GE(candidates_.size(), batch) << "the fixture's words";
+  const std::vector<ScoredName> arranged = FirstBatchInBrandOrder(batch);
   std::vector<std::string> free;
   for (std::size_t i = 0; i < checked.size(); ++i) {
     SCOPED_TRACE(checked[i].Domain);
     const std::string word = checked[i].Domain.substr(0, checked[i].Domain.find('.'));
     EXPECT_EQ(checked[i].Domain, word + (i % 2 == 0 ? ".com" : ".net"));
+    ASSERT_LT(i / 2, arranged.size()) << "a name of the first batch";
+    EXPECT_EQ(word, arranged[i / 2].Text);
     const auto candidate = std::find_if(candidates_.begin(), candidates_.begin() + batch,
                                         [&](const Candidate& each) { return each.Name == word; });
-    ASSERT_NE(candidate, candidates_.begin() + batch) << "a name of the first batch";
+    ASSERT_NE(candidate, candidates_.begin() + batch);
     EXPECT_EQ(checked[i].Score, candidate->Score);
-    if (i > 0) {
-      EXPECT_LE(checked[i].Score, checked[i - 1].Score);
-    }
     if (checked[i].Verdict == "free") free.push_back(checked[i].Domain);
-  }
-  // No better name of the batch was passed over.
-  std::set<std::string> names;
-  for (const Checked& each : checked) names.insert(each.Domain.substr(0, each.Domain.find('.')));
-  for (std::size_t i = 0; i < batch; ++i) {
-    if (!names.contains(candidates_[i].Name)) {
-      EXPECT_LE(candidates_[i].Score, checked.back().Score) << candidates_[i].Name;
-    }
   }
   ASSERT_EQ(free.size(), 2u);
 
@@ -489,9 +496,11 @@ TEST_F(CliFindTest, LeavesOutWordsAndOffensiveNamesUnlessAllowed) {
   } cases[] = {
       {"t.VMDic", "", isWord, false},
       {"t.VMDic", "--allow-offensive", isWord, false},
-      {"t.VMDic", "--allow-words", isWord, true},
-      {"o.VMDic", "--allow-words", isOffensive, false},
-      {"o.VMDic", "--allow-words --allow-offensive", isOffensive, true},
+      // --distinct keeps the texts' words out too, until near words are allowed as well.
+      {"t.VMDic", "--allow-words", isWord, false},
+      {"t.VMDic", "--allow-words --allow-near-words", isWord, true},
+      {"o.VMDic", "--allow-words --allow-near-words", isOffensive, false},
+      {"o.VMDic", "--allow-words --allow-near-words --allow-offensive", isOffensive, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Dictionary + " " + c.Options);
@@ -514,11 +523,10 @@ TEST_F(CliFindTest, CsvAndJsonlCarryTheScoreOfEachName) {
       "find --count 1 --all --max-checks 2 --jobs 1 --no-cache --rate 0 --clock 7 --length 8 "
       "--rdap-base " +
       rdap_.Url() + " " + dir.File("t.VMDic"));
-  // The best name of the first batch comes first.
-  double score = candidates_.front().Score;
-  for (std::size_t i = 0; i < 20; ++i) score = std::max(score, candidates_[i].Score);
-  char best[32];
-  std::snprintf(best, sizeof best, "%.3f", score);
+  // The first name of the first batch in brand order comes first.
+  const std::vector<ScoredName> arranged = FirstBatchInBrandOrder(20);
+  ASSERT_FALSE(arranged.empty());
+  const std::string best = ScoreText(arranged.front().Score);
   const CliRun csv = InProcess(find + Words("--format csv"));
   const auto lines = Lines(csv.Out);
   ASSERT_EQ(lines.size(), 3u) << csv.Out;
@@ -528,6 +536,7 @@ TEST_F(CliFindTest, CsvAndJsonlCarryTheScoreOfEachName) {
   const auto first = nlohmann::json::parse(Lines(jsonl.Out).at(0));
   EXPECT_EQ(first.size(), 5u);
   EXPECT_EQ(first["score"], std::stod(best));
+  EXPECT_EQ(first["domain"], arranged.front().Text + ".com");
 }
 
 TEST_F(CliFindTest, ATldThatIsNotOnThePublicSuffixListIsAUsageError) {

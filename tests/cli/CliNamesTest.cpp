@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// velmoro-cli generate --novel, --clean, --best and --scores, and velmoro-cli score.
+// velmoro-cli generate --novel, --clean, --distinct, --best and --scores, and velmoro-cli score.
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <unordered_set>
@@ -65,11 +66,14 @@ TEST_F(CliTest, NovelNamesAreNoWordOfTheTextsNorOfTheAvoidedWords) {
   EXPECT_NE(Cli("generate --avoid missing " + common).Status, 0);
 }
 
-// find's defaults: word starts, --novel --clean, domain labels, no repeats.
+// Word starts, --novel --clean, domain labels, no repeats: no word of the built-in list, that is
+// none of its entries in lower case (one with a capital is a name, which a coined name may be).
 TEST_F(CliTest, BuiltInNamesWithFindDefaultsAreNoWordOfTheWordList) {
   std::unordered_set<std::string> words;
   std::ifstream list(VELMORO_WORD_LIST);
-  for (std::string word; std::getline(list, word);) words.insert(Lower(word));
+  for (std::string word; std::getline(list, word);) {
+    if (word == Lower(word)) words.insert(word);
+  }
   ASSERT_GT(words.size(), 50000U);
   const CliRun run =
       Cli("generate --count 2000 --clock 11 --length 8 --starts word --novel --clean --domain "
@@ -80,26 +84,118 @@ TEST_F(CliTest, BuiltInNamesWithFindDefaultsAreNoWordOfTheWordList) {
   for (const std::string& name : names) EXPECT_EQ(words.count(name), 0U) << name;
 }
 
-TEST_F(CliTest, BestPrintsTheHighestScoresOfTwentyCandidatesEach) {
-  const CliRun best = Cli("generate --best 5 --scores --clock 9 --length 8 --starts word");
+// --best: names in brand order, the same first names whatever the count, varied in their starts
+// and endings, with the scores that score gives them.
+TEST_F(CliTest, BestPrintsNamesInBrandOrderWhateverTheCount) {
+  const std::string options = "--clock 9 --length 8 --starts word --domain --unique --whole";
+  const CliRun best = Cli("generate --best 20 --scores " + options);
   ASSERT_EQ(best.Status, 0) << best.Err;
-  // The same 100 distinct candidates in the order drawn, sorted by hand.
-  const CliRun all =
-      Cli("generate --count 100 --unique --scores --clock 9 --length 8 --starts word");
-  ASSERT_EQ(all.Status, 0) << all.Err;
-  std::vector<std::string> candidates = Lines(all.Out);
-  ASSERT_EQ(candidates.size(), 100U);
-  std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-    return std::stod(Fields(a)[1]) > std::stod(Fields(b)[1]);
-  });
-  candidates.resize(5);
-  EXPECT_EQ(Lines(best.Out), candidates);
-
-  // Without --scores the same names; --best and --count do not go together.
+  const std::vector<std::string> lines = Lines(best.Out);
+  ASSERT_EQ(lines.size(), 20U);
   std::vector<std::string> bare;
-  for (const std::string& line : candidates) bare.push_back(Fields(line)[0]);
-  EXPECT_EQ(Lines(Cli("generate --best 5 --clock 9 --length 8 --starts word").Out), bare);
+  std::map<std::string, int> starts;
+  std::map<std::string, int> endings;
+  for (const std::string& line : lines) {
+    const std::string name = Fields(line)[0];
+    bare.push_back(name);
+    EXPECT_LE(++starts[name.substr(0, 3)], 2) << name;
+    EXPECT_LE(++endings[name.substr(name.size() - 3)], 2) << name;
+  }
+  const std::vector<std::string> few = Lines(Cli("generate --best 3 " + options).Out);
+  EXPECT_TRUE(std::equal(few.begin(), few.end(), bare.begin()));
+  const std::vector<std::string> many = Lines(Cli("generate --best 500 " + options).Out);
+  ASSERT_EQ(many.size(), 500U);
+  EXPECT_TRUE(std::equal(bare.begin(), bare.end(), many.begin()));
+  const std::vector<std::string> scored = Lines(Cli("score -- " + bare[0] + " " + bare[1]).Out);
+  ASSERT_EQ(scored.size(), 2U);
+  EXPECT_EQ(Fields(scored[0])[1], Fields(lines[0])[1]);
+  EXPECT_LE(std::stod(Fields(scored[0])[2]), 60.0) << "no more natural than most";
   EXPECT_NE(Cli("generate --best 5 --count 5").Status, 0);
+}
+
+// --distinct keeps out what score would name as a reason, in every language chosen.
+TEST_F(CliTest, DistinctNamesAreThoseScoreSaysOkTo) {
+  const CliRun run =
+      Cli("generate --best 200 --clock 5 --length 8 --starts word --domain --unique --whole "
+          "--min-length 5 --novel --clean --distinct");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  WriteBytes(dir.File("names"), run.Out);
+  const CliRun scored = Shell("\"$CLI\" score <names");
+  ASSERT_EQ(scored.Status, 0) << scored.Err;
+  const std::vector<std::string> lines = Lines(scored.Out);
+  ASSERT_EQ(lines.size(), 200U);
+  std::set<std::string> endings;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(Fields(line)[3], "ok") << line;
+    endings.insert(Fields(line)[0].substr(Fields(line)[0].size() - 3));
+  }
+  EXPECT_GE(endings.size(), 100U);
+
+  // Without --distinct, many of the same run's names are near words.
+  const CliRun plain =
+      Cli("generate --count 200 --clock 5 --length 8 --starts word --domain --unique --whole "
+          "--min-length 5 --novel --clean");
+  WriteBytes(dir.File("plain"), plain.Out);
+  const std::vector<std::string> plainScored = Lines(Shell("\"$CLI\" score <plain").Out);
+  const auto rejected =
+      std::count_if(plainScored.begin(), plainScored.end(),
+                    [](const std::string& line) { return !line.ends_with("\tok"); });
+  EXPECT_GT(rejected, 50);
+}
+
+TEST_F(CliTest, ScoreSaysWhyAndLanguagesComeFromTheirWordLists) {
+  const CliRun run = Cli("score -- trating Velmoro Zillow Hulu kikerics running rements staing");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::vector<std::string> reasons;
+  for (const std::string& line : Lines(run.Out)) reasons.push_back(Fields(line)[3]);
+  EXPECT_EQ(reasons, (std::vector<std::string>{"typo:en:treating", "ok", "ok", "ok", "offensive",
+                                               "word:en", "typo:en:cements", "typo:en:staging"}));
+
+  WriteBytes(dir.File("ngerman"), "Kaffee\nFenster\nBerlin\n");
+  WriteBytes(dir.File("avoid"), "lumo\n");
+  const CliRun german =
+      Cli("score --languages de,en --avoid avoid -- kaffee fenstr zillow lumora coffee",
+          "VELMORO_DICT_DIR=. ");
+  ASSERT_EQ(german.Status, 0) << german.Err;
+  reasons.clear();
+  for (const std::string& line : Lines(german.Out)) reasons.push_back(Fields(line)[3]);
+  EXPECT_EQ(reasons,
+            (std::vector<std::string>{"word:de", "typo:de:fenster", "ok", "avoid", "word:en"}));
+
+  const CliRun missing =
+      Cli("generate --distinct --languages en,fr --count 1", "VELMORO_DICT_DIR=. ");
+  EXPECT_EQ(missing.Status, 2);
+  EXPECT_EQ(missing.Out, "");
+  EXPECT_NE(missing.Err.find("The French word list ./french is missing: install the package "
+                             "wfrench."),
+            std::string::npos)
+      << missing.Err;
+  EXPECT_EQ(Cli("score --languages xx -- a").Status, 2);
+  // Without --distinct or --languages no list is read.
+  EXPECT_EQ(Cli("generate --count 1", "VELMORO_DICT_DIR=. ").Status, 0);
+}
+
+// With a Dictionary of one's own, --distinct keeps out English words as well as the texts'.
+TEST_F(CliTest, DistinctKeepsOutEnglishWordsWithADictionaryOfOnesOwn) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    text +=
+        "Roasting coffee beans at home is simple: heat the beans, stir them, and listen for "
+        "the first crack. The roaster turns green beans brown and the kitchen smells of "
+        "toast, caramel and smoke. ";
+  }
+  WriteBytes(dir.File("coffee.txt"), text);
+  ASSERT_EQ(Cli("learn --output c.VMDic coffee.txt").Status, 0);
+  std::unordered_set<std::string> words;
+  std::ifstream list(VELMORO_WORD_LIST);
+  for (std::string word; std::getline(list, word);) {
+    if (word == Lower(word)) words.insert(word);
+  }
+  const CliRun run =
+      Cli("generate --count 20 --clock 3 --length 8 --starts word --domain --unique --distinct "
+          "c.VMDic");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  for (const std::string& name : Lines(run.Out)) EXPECT_EQ(words.count(name), 0U) << name;
 }
 
 TEST_F(CliTest, ScorePrintsScoreAndPercentileForNamesAndStandardInput) {
@@ -114,14 +210,14 @@ TEST_F(CliTest, ScorePrintsScoreAndPercentileForNamesAndStandardInput) {
   const std::vector<std::string> out = Lines(scored.Out);
   ASSERT_EQ(out.size(), 3U);
   const std::vector<std::string> first = Fields(out[0]);
-  ASSERT_EQ(first.size(), 3U);
+  ASSERT_EQ(first.size(), 4U);
   EXPECT_EQ(first[0], name);
   EXPECT_EQ(first[1], Fields(lines[0])[1]) << "the same score as generate --scores";
-  EXPECT_GT(std::stod(first[2]), 50.0) << "the best of sixty is above the middle";
+  EXPECT_GE(std::stod(first[2]), 0.0);
   EXPECT_LE(std::stod(first[2]), 100.0);
   EXPECT_EQ(Fields(out[1])[0], Lower(name));
   EXPECT_EQ(Fields(out[1])[1], first[1]) << "matched without case, printed as given";
-  EXPECT_EQ(out[2], "x-y\tnone\t-");
+  EXPECT_EQ(out[2], "x-y\tnone\t-\tok");
 
   // Dictionaries before --, names on standard input without it.
   WriteBytes(dir.File("t.txt"), kCorpus);
@@ -131,10 +227,11 @@ TEST_F(CliTest, ScorePrintsScoreAndPercentileForNamesAndStandardInput) {
   EXPECT_EQ(fromInput.Status, 0) << fromInput.Err;
   const std::vector<std::string> inputLines = Lines(fromInput.Out);
   ASSERT_EQ(inputLines.size(), 2U);
-  EXPECT_EQ(Fields(inputLines[0]).size(), 3U);
+  EXPECT_EQ(Fields(inputLines[0]).size(), 4U);
   EXPECT_EQ(Fields(inputLines[0])[0], "banana");
   EXPECT_NE(Fields(inputLines[0])[1], "none");
-  EXPECT_EQ(inputLines[1], "zzz\tnone\t-");
+  EXPECT_EQ(Fields(inputLines[0])[3], "word:en");
+  EXPECT_EQ(inputLines[1], "zzz\tnone\t-\tok");
   EXPECT_EQ(Lines(Cli("score --starts weighted t.VMDic -- banana zzz").Out), inputLines);
 }
 

@@ -17,19 +17,18 @@
 namespace velmoro::cli {
 namespace {
 
-using velmoro::testing::PathOf;
 using velmoro::testing::TempDir;
 
 TEST(SystemProcess, OwnPathNamesThisProgram) {
   const std::string self = OwnProgramPath();
-  EXPECT_EQ(PathOf(self).stem(), "velmoro_cli_tests") << self;
-  EXPECT_TRUE(PathOf(self).is_absolute()) << self;
+  EXPECT_EQ(PathFromUtf8(self).stem(), "velmoro_cli_tests") << self;
+  EXPECT_TRUE(PathFromUtf8(self).is_absolute()) << self;
   EXPECT_TRUE(IsProgram(self));
 }
 
 TEST(SystemProcess, FoldersAndMissingFilesAreNoPrograms) {
   const TempDir dir;
-  EXPECT_FALSE(IsProgram(velmoro::testing::Utf8Of(dir.Path())));
+  EXPECT_FALSE(IsProgram(Utf8FromPath(dir.Path())));
   EXPECT_FALSE(IsProgram(dir.File("missing")));
 }
 
@@ -63,7 +62,7 @@ TEST(SystemProcess, TheProgramRunsWithTheSameArgumentsAndItsStatusComesBack) {
   for (const Case& c : cases) {
     const std::string outPath = dir.File("out.txt");
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    const HANDLE out = ::CreateFileW(PathOf(outPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+    const HANDLE out = ::CreateFileW(PathFromUtf8(outPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                      &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
     const HANDLE saved = ::GetStdHandle(STD_OUTPUT_HANDLE);

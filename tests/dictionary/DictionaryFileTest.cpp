@@ -18,10 +18,8 @@
 namespace velmoro {
 namespace {
 
-using testing::PathOf;
 using testing::ReadBytes;
 using testing::TempDir;
-using testing::Utf8Of;
 using testing::WriteBytes;
 
 std::string Int32Bytes(std::int32_t value) {
@@ -165,7 +163,7 @@ TEST_F(DictionaryFileTest, MalformedFilesAreRefusedWhole) {
 TEST_F(DictionaryFileTest, MissingFileOrFolderCannotBeOpened) {
   TDictionary& d = Fresh();
   EXPECT_EQ(ReadDictionaryFile(dir.File("absent.VMDic"), d, false), ReadOutcome::CannotOpen);
-  EXPECT_EQ(ReadDictionaryFile(Utf8Of(dir.Path()), d, false), ReadOutcome::CannotOpen);
+  EXPECT_EQ(ReadDictionaryFile(Utf8FromPath(dir.Path()), d, false), ReadOutcome::CannotOpen);
 }
 
 TEST_F(DictionaryFileTest, EmptyDictionaryIsNotWritten) {
@@ -290,7 +288,7 @@ TEST_F(DictionaryFileTest, AnythingButARegularFileCannotBeOpened) {
   EXPECT_EQ(ReadDictionaryFile(fifo, d, false), ReadOutcome::CannotOpen);
   EXPECT_EQ(ReadDictionaryFile("/dev/null", d, false), ReadOutcome::CannotOpen);
 #endif
-  EXPECT_EQ(ReadDictionaryFile(Utf8Of(dir.Path()), d, false), ReadOutcome::CannotOpen);
+  EXPECT_EQ(ReadDictionaryFile(Utf8FromPath(dir.Path()), d, false), ReadOutcome::CannotOpen);
 }
 
 class SavingOverAnOldFile : public DictionaryFileTest {
@@ -315,7 +313,7 @@ class SavingOverAnOldFile : public DictionaryFileTest {
 // On Windows the attributes a person sets, such as hidden.
 TEST_F(SavingOverAnOldFile, ReplacesItKeepingItsPermissions) {
 #ifdef _WIN32
-  ASSERT_TRUE(::SetFileAttributesW(PathOf(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(::SetFileAttributesW(PathFromUtf8(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
 #else
   ::chmod(path.c_str(), 0640);
 #endif
@@ -324,7 +322,7 @@ TEST_F(SavingOverAnOldFile, ReplacesItKeepingItsPermissions) {
   ASSERT_EQ(ReadDictionaryFile(path, loaded, false), ReadOutcome::Loaded);
   EXPECT_EQ(Entries(loaded), Entries(d));
 #ifdef _WIN32
-  EXPECT_NE(::GetFileAttributesW(PathOf(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0U);
+  EXPECT_NE(::GetFileAttributesW(PathFromUtf8(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0U);
 #else
   struct stat status {};
   ::stat(path.c_str(), &status);
@@ -347,16 +345,17 @@ TEST_F(SavingOverAnOldFile, WritesThroughASymbolicLink) {
 // On Windows the file's read-only attribute.
 TEST_F(SavingOverAnOldFile, ReadOnlyTargetIsRefusedUntouched) {
   namespace fs = std::filesystem;
-  fs::permissions(PathOf(path),
+  fs::permissions(PathFromUtf8(path),
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(WriteDictionaryFile(path, d), WriteOutcome::CannotCreate);
   ExpectOldFileAloneInFolder();
-  fs::permissions(PathOf(path), fs::perms::owner_write, fs::perm_options::add);  // to remove it
+  fs::permissions(PathFromUtf8(path), fs::perms::owner_write,
+                  fs::perm_options::add);  // to remove it
 }
 
 TEST_F(SavingOverAnOldFile, FolderThatCannotTakeAFileIsRefused) {
   EXPECT_EQ(WriteDictionaryFile(dir.File("missing/new.VMDic"), d), WriteOutcome::CannotCreate);
-  EXPECT_EQ(WriteDictionaryFile(Utf8Of(dir.Path()), d), WriteOutcome::CannotCreate);
+  EXPECT_EQ(WriteDictionaryFile(Utf8FromPath(dir.Path()), d), WriteOutcome::CannotCreate);
   ExpectOldFileAloneInFolder();
 }
 
@@ -475,7 +474,7 @@ TEST_F(DictionaryFileTest, SavesAndLoadsUnderAnyName) {
     const TempDir folder;
     std::filesystem::create_directory(folder.Path() / "sub");
     const char separator = name.find('\\') == std::string::npos ? '/' : '\\';
-    const std::string path = Utf8Of(folder.Path()) + separator + name;
+    const std::string path = Utf8FromPath(folder.Path()) + separator + name;
     for (int save = 0; save < 2; ++save) {  // creating it, then replacing it
       ASSERT_EQ(WriteDictionaryFile(path, d), WriteOutcome::Written) << name;
     }

@@ -20,9 +20,7 @@
 namespace velmoro {
 namespace {
 
-using testing::PathOf;
 using testing::TempDir;
-using testing::Utf8Of;
 using testing::WriteBytes;
 
 // Both ends of a new pipe: the one to read, the one to write.
@@ -236,15 +234,15 @@ TEST_F(LearningTest, MissingPathIsNotFound) {
 }
 
 TEST_F(LearningTest, FolderCannotBeOpened) {
-  EXPECT_EQ(LearnTextFile(Utf8Of(dir.Path()), d, false), LearnOutcome::CannotOpen);
+  EXPECT_EQ(LearnTextFile(Utf8FromPath(dir.Path()), d, false), LearnOutcome::CannotOpen);
 }
 
 // On Windows a file that another program holds without sharing it.
 TEST_F(LearningTest, UnreadableFileCannotBeOpened) {
   WriteBytes(dir.File("secret"), "abcdef");
 #ifdef _WIN32
-  const HANDLE held = ::CreateFileW(PathOf(dir.File("secret")).c_str(), GENERIC_READ, 0, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE held = ::CreateFileW(PathFromUtf8(dir.File("secret")).c_str(), GENERIC_READ, 0,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(LearnTextFile(dir.File("secret"), d, false), LearnOutcome::CannotOpen);
   ::CloseHandle(held);
@@ -261,9 +259,9 @@ TEST_F(LearningTest, FilesOf2GiBAndMoreAreLearnedWhole) {
   const std::string path = dir.File("large");
   const std::int64_t size = (std::int64_t{1} << 31) + 5;
   WriteBytes(path, std::string(10, '\0') + "xyz");
-  std::filesystem::resize_file(PathOf(path), static_cast<std::uintmax_t>(size - 3));
-  std::ofstream(PathOf(path), std::ios::binary | std::ios::app) << "end";
-  ASSERT_EQ(std::filesystem::file_size(PathOf(path)), static_cast<std::uintmax_t>(size));
+  std::filesystem::resize_file(PathFromUtf8(path), static_cast<std::uintmax_t>(size - 3));
+  std::ofstream(PathFromUtf8(path), std::ios::binary | std::ios::app) << "end";
+  ASSERT_EQ(std::filesystem::file_size(PathFromUtf8(path)), static_cast<std::uintmax_t>(size));
   Recorded large;
   ASSERT_EQ(LearnTextFile(path, d, false, large.Callbacks()), LearnOutcome::Learned);
   EXPECT_EQ(Entries(d), (std::vector<Trigram>{{'X', 'Y', 'Z'}, {'Y', 'Z', 0}, {'E', 'N', 'D'}}));

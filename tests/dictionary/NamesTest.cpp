@@ -255,33 +255,5 @@ TEST_F(NameScoreTest, PercentileCountsSampledScoresNotAbove) {
   EXPECT_EQ(percentiles.Percentile(abcd - 1, 4), 0.0);
 }
 
-TEST(RankedCandidatesTest, EachBatchComesBestFirstWithoutRepeats) {
-  auto d = std::make_unique<TDictionary>();
-  for (const char* text : {"banana", "bandana", "cabana", "ananas", "panama", "canal", "manana"}) {
-    for (const char* p = text; p[2] != '\0'; ++p) d->AddTrigram(p[0], p[1], p[2], false, p == text);
-    d->AddTrigram(text[std::string(text).size() - 2], text[std::string(text).size() - 1], ' ',
-                  false);
-  }
-  WordSource source(*d, 9, 42, StartMode::Word);
-  CandidateFilter filter(NameFilter{});
-  const NameScorer scorer(*d, StartMode::Word);
-  RankedCandidates ranked(source, filter, scorer, 10, 200);
-  std::vector<std::string> seen;
-  for (int batch = 0; batch < 2; ++batch) {
-    std::optional<double> previous;
-    for (int i = 0; i < 10; ++i) {
-      const auto name = ranked.Next();
-      ASSERT_TRUE(name);
-      EXPECT_EQ(name->Score, scorer.Score(name->Text));
-      if (previous) {
-        EXPECT_LE(*name->Score, *previous) << name->Text;
-      }
-      previous = name->Score;
-      EXPECT_EQ(std::count(seen.begin(), seen.end(), name->Text), 0) << name->Text;
-      seen.push_back(name->Text);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace velmoro

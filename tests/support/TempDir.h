@@ -8,17 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "Utf8Path.h"
+
 namespace velmoro::testing {
-
-// Paths are UTF-8 strings inside Velmoro, on every system; these convert for std::filesystem.
-inline std::filesystem::path PathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-inline std::string Utf8Of(const std::filesystem::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return {utf8.begin(), utf8.end()};
-}
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
@@ -42,7 +34,9 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  std::string File(const std::string& name) const { return Utf8Of(path_ / PathOf(name)); }
+  std::string File(const std::string& name) const {
+    return Utf8FromPath(path_ / PathFromUtf8(name));
+  }
   const std::filesystem::path& Path() const { return path_; }
 
  private:
@@ -50,12 +44,12 @@ class TempDir {
 };
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(PathOf(path), std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velmoro {
+
+// Words of several lists in one hash table, each with the set of lists it comes from: one probe
+// answers for every list. A word is its 64-bit hash (WordSet::HashOf) without the low kFreeBits,
+// which the slot uses for the lists' bits (and a caller may use for its own), so a slot is one
+// word and 0 marks an empty one. Two words whose hashes differ only in those bits count as one,
+// which among a few million words and their neighbours happens about once in 10^3 runs and at
+// worst keeps out one more name.
+class WordTable {
+ public:
+  static constexpr int kFreeBits = 15;
+  static constexpr std::uint64_t kKey = ~((std::uint64_t{1} << kFreeBits) - 1);
+
+  WordTable() = default;
+  WordTable(WordTable&&) noexcept = default;
+  WordTable& operator=(WordTable&&) noexcept = default;
+
+  // Makes room for words in all, so that filling the table does not move it again and again.
+  void Reserve(std::size_t words);
+  // Adds lists (a nonzero set of bits) to the word of hash; false when it had them all already.
+  bool Insert(std::uint64_t hash, std::uint8_t lists);
+  // The lists that hold the word of hash; 0 for none.
+  std::uint8_t ListsOf(std::uint64_t hash) const {
+    if (!slots_) return 0;
+    const std::uint64_t key = hash & kKey;
+    for (std::size_t slot = Home(hash);; slot = (slot + 1) & mask_) {
+      const std::uint64_t stored = slots_[slot];
+      if (stored == 0) return 0;
+      if ((stored & kKey) == key) return static_cast<std::uint8_t>(stored);
+    }
+  }
+  // Fetches the home slot of hash into the cache ahead of ListsOf.
+  void Prefetch(std::uint64_t hash) const {
+    if (slots_) __builtin_prefetch(&slots_[Home(hash)]);
+  }
+  std::size_t Size() const { return size_; }
+  // Calls visit(hash) for each word, with the hash's free bits cleared.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (std::size_t i = 0; slots_ && i <= mask_; ++i) {
+      if (slots_[i] != 0) visit(slots_[i] & kKey);
+    }
+  }
+
+ private:
+  std::size_t Home(std::uint64_t hash) const {
+    return static_cast<std::size_t>(((hash >> kFreeBits) * 0x9E3779B97F4A7C15ULL) >> shift_);
+  }
+  void Grow();
+
+  struct SlotRelease {
+    std::size_t Count;  // no initialiser: the deleter must be default-constructible here
+    void operator()(std::uint64_t* slots) const noexcept;
+  };
+  std::unique_ptr<std::uint64_t[], SlotRelease> slots_;
+  std::size_t mask_ = 0;
+  int shift_ = 64;
+  std::size_t size_ = 0;
+};
+
+// Whether a set of words may hold a hash: one bit for each of eight to sixteen times as many hash
+// values as there are words (about one in ten answers yes wrongly), small enough to stay in the
+// cache while a table of megabytes does not.
+class WordPresence {
+ public:
+  explicit WordPresence(std::size_t words) {
+    std::size_t bits = 1024;
+    while (bits < 8 * words) bits *= 2;
+    bits_.assign(bits / 64, 0);
+    mask_ = bits - 1;
+  }
+  void Add(std::uint64_t hash) {
+    const std::uint64_t bit = (hash >> WordTable::kFreeBits) & mask_;
+    bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+  }
+  bool MayHold(std::uint64_t hash) const {
+    const std::uint64_t bit = (hash >> WordTable::kFreeBits) & mask_;
+    return (bits_[bit >> 6] >> (bit & 63) & 1) != 0;
+  }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+  std::uint64_t mask_ = 0;
+};
+
+}  // namespace velmoro
