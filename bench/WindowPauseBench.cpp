@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The window's event loop during a check of 1,000 listed names against registries on 127.0.0.1 at
 // rate 0: the longest time between two turns of the loop, then how long Stop and closing the
-// window take while queries hang. Run by scripts/bench-window-pause.
+// window take while queries hang, and while name lookups get no answer from a DNS server on
+// 127.0.0.1. Run by scripts/bench-window-pause.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QListWidget>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -14,9 +17,11 @@
 #include <filesystem>
 #include <string>
 
+#include "CheckRunner.h"
 #include "MainWindow.h"
 #include "ScriptedHttpServer.h"
 #include "TempDir.h"
+#include "TestDnsServer.h"
 #include "Unit1.h"
 #include "WhoisTestServer.h"
 #include "ui_Unit1.h"
@@ -35,6 +40,13 @@ double Timed(const std::function<void()>& action) {
   clock.start();
   action();
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// Lets the window run for a while; unlike QApplication::quit, the end closes no window.
+void RunEventsFor(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 }  // namespace
@@ -73,10 +85,13 @@ int main(int argc, char** argv) {
 
   auto window = std::make_unique<MainWindow>();
   window->show();
-  QListWidget& list = *window->Form().Controls().ListBox1;
-  for (int i = 0; i < 1000; ++i) {
-    list.addItem(QStringLiteral("%1NAME%2").arg(i % 4 == 0 ? "TAKEN" : "FREE").arg(i));
-  }
+  const auto listNames = [&window] {
+    QListWidget& list = *window->Form().Controls().ListBox1;
+    for (int i = 0; i < 1000; ++i) {
+      list.addItem(QStringLiteral("%1NAME%2").arg(i % 4 == 0 ? "TAKEN" : "FREE").arg(i));
+    }
+  };
+  listNames();
 
   // A timer that fires at every turn of the loop: the longest gap between two firings is the
   // longest the window could not react.
@@ -100,19 +115,48 @@ int main(int argc, char** argv) {
   std::printf("1000 names checked in %.2f s; longest event-loop pause %.1f ms\n", seconds,
               static_cast<double>(longestPause) / 1e6);
 
-  // Every query now hangs for 10 s: Stop, then closing the window, must not wait for them.
+  // Stop (Clear), then closing the window, while every query waits: neither may wait for them.
+  const auto stopAndClose = [&](const char* what) {
+    window->CheckListedNames();
+    RunEventsFor(300);
+    const double stop = Timed([&] { window->Form().Controls().SpeedButton4->click(); });
+    // The run's thread, let go by Stop, ends on its own.
+    const double ended = Timed([] {
+      while (CheckRunner::ThreadsAlive() > 0) QThread::msleep(1);
+    });
+    listNames();
+    window->CheckListedNames();
+    RunEventsFor(300);
+    const double close = Timed([&] {
+      window->close();
+      window.reset();
+    });
+    std::printf(
+        "%s: Stop %.1f ms (the run's thread ended %.1f ms later), closing the window %.1f ms\n",
+        what, stop, ended, close);
+  };
+  // Every query now hangs for 10 s.
   hang = true;
-  window->CheckListedNames();
-  QTimer::singleShot(300, &application, &QApplication::quit);
-  QApplication::exec();
-  const double stop = Timed([&] { window->Form().Controls().SpeedButton4->click(); });
-  window->CheckListedNames();
-  QTimer::singleShot(300, &application, &QApplication::quit);
-  QApplication::exec();
-  const double close = Timed([&] {
-    window->close();
-    window.reset();
-  });
-  std::printf("with queries hanging: Stop %.1f ms, closing the window %.1f ms\n", stop, close);
+  stopAndClose("with queries hanging");
+
+  // Every name lookup now goes to a DNS server that never answers (the connect limit of 20 s would
+  // end each), RDAP's and WHOIS's alike.
+  velmoro::testing::TestDnsServer silent({}, velmoro::testing::TestDnsServer::Mode::Silent);
+  setenv("VELMORO_DNS_SERVERS", silent.Address().c_str(), 1);
+  for (const char* source : {"rdap", "whois"}) {
+    {
+      QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Velmoro", "LocalCfg");
+      settings.setValue("Check/RdapBase", QStringLiteral("https://rdap.test/"));
+      settings.setValue("Check/WhoisServer", QStringLiteral("whois.test:43"));
+      settings.setValue("Check/Source", QString::fromLatin1(source));
+    }
+    window = std::make_unique<MainWindow>();
+    window->show();
+    listNames();
+    stopAndClose(source == std::string("rdap") ? "with RDAP name lookups unanswered"
+                                               : "with WHOIS name lookups unanswered");
+  }
+  const double exited = Timed([] { CheckRunner::WaitForEndingRuns(); });
+  std::printf("the runs closing the window let go had all ended %.1f ms later\n", exited);
   return 0;
 }

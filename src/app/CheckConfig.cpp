@@ -2,10 +2,9 @@
 #include "CheckConfig.h"
 
 #include <algorithm>
-#include <stdexcept>
 
-#include "AsciiText.h"
-#include "NameFilter.h"
+#include "DomainName.h"
+#include "RdapDirectory.h"
 #include "ServerAddress.h"
 #include "WhoisServer.h"
 
@@ -45,9 +44,9 @@ void CheckConfig::Write(QSettings& settings) const {
 std::optional<std::vector<std::string>> TldsOf(const QString& list) {
   std::vector<std::string> tlds;
   for (const QString& part : list.split(QLatin1Char(','))) {
-    const std::string tld = velmoro::LowerAscii(part.trimmed().toStdString());
-    if (!velmoro::IsDomainLabel(tld)) return std::nullopt;
-    if (std::find(tlds.begin(), tlds.end(), tld) == tlds.end()) tlds.push_back(tld);
+    const auto tld = velmoro::TldToCheck(part.trimmed().toStdString());
+    if (!tld) return std::nullopt;
+    if (std::find(tlds.begin(), tlds.end(), *tld) == tlds.end()) tlds.push_back(*tld);
   }
   return tlds;
 }
@@ -81,19 +80,18 @@ std::variant<PreparedCheck, std::string> PrepareCheck(const CheckConfig& config,
     settings.WhoisServer =
         velmoro::WhoisServerAddress{server->Host, static_cast<std::uint16_t>(server->Port)};
   }
-  try {
-    if (!config.RdapBootstrap.isEmpty()) {
-      velmoro::AddBootstrapFile(settings.Bases, config.RdapBootstrap.toStdString());
+  settings.Resolver = velmoro::ResolverSettingsFromEnvironment();
+  // The rules and words of velmoro-cli check's --rdap-bootstrap and --rdap-base.
+  if (!config.RdapBootstrap.isEmpty()) {
+    const std::string bootstrap = config.RdapBootstrap.toStdString();
+    if (const auto problem = velmoro::UseBootstrap(settings, bootstrap)) {
+      return velmoro::LooksLikeHttpUrl(bootstrap) ? "RDAP bootstrap: " + *problem : *problem;
     }
-  } catch (const std::runtime_error& error) {
-    return std::string(error.what());
   }
   if (!config.RdapBase.isEmpty()) {
-    if (!config.RdapBase.startsWith(QLatin1String("https://")) &&
-        !config.RdapBase.startsWith(QLatin1String("http://"))) {
-      return "RDAP base: expected an http:// or https:// URL";
-    }
-    settings.Bases.UseForEveryTld(config.RdapBase.toStdString());
+    const std::string base = config.RdapBase.toStdString();
+    if (const auto problem = velmoro::RdapUrlProblem(base)) return "RDAP base: " + *problem;
+    settings.Bases.UseForEveryTld(base);
   }
   if (config.Cache) {
     try {

@@ -20,7 +20,7 @@ struct CheckConfig {
   double Rate = 4;  // queries to one server a second; 0: no limit
   bool Cache = true;
   QString RdapBase;       // empty: the registries' own
-  QString RdapBootstrap;  // a dns.json file
+  QString RdapBootstrap;  // a dns.json file or an http(s) URL of one
   QString WhoisServer;    // HOST:PORT; empty: the registry's own
 
   static CheckConfig Read(const QSettings& settings);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckRunner.h"
 #include "MainWindow.h"
 #include "Unit1.h"
 
@@ -19,15 +20,17 @@ int main(int argc, char** argv) {
   for (const QString& file : QDir(QStringLiteral(":/icons")).entryList())
     icon.addFile(QStringLiteral(":/icons/") + file);
   QApplication::setWindowIcon(icon);
+  int status = 0;
   try {
     MainWindow window;
     window.Form().LoadDictionaryFiles(std::vector<std::string>(argv + 1, argv + argc));
     window.show();
-    return QApplication::exec();
+    status = QApplication::exec();
   } catch (const std::exception& error) {
     QtUserInteraction().ShowError(ErrorBoxText(error.what()));
   } catch (...) {
     QtUserInteraction().ShowError({});
   }
-  return 0;
+  CheckRunner::WaitForEndingRuns();
+  return status;
 }

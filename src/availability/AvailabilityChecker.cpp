@@ -18,6 +18,7 @@
 #include "DomainPlan.h"
 #include "RdapDirectory.h"
 #include "ServerPace.h"
+#include "ServerUrl.h"
 #include "WhoisServer.h"
 
 namespace velmoro {
@@ -47,16 +48,8 @@ class SteadyClock : public CheckClock {
 // The host a query goes to, without scheme, login or port.
 std::string ServerShown(const Query& query) {
   if (query.Via == Protocol::Whois) return query.Server.Host;
-  const std::string& url = query.Base;
-  const auto scheme = url.find("://");
-  std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  const std::size_t end = std::min(url.find('/', start), url.size());
-  if (const auto login = url.rfind('@', end); login != std::string::npos && login >= start) {
-    start = login + 1;
-  }
-  std::string host = url.substr(start, end - start);
-  if (!host.empty() && host.front() == '[') return host.substr(0, host.find(']') + 1);
-  return host.substr(0, host.rfind(':'));
+  const std::optional<ServerUrl> server = ParseServerUrl(query.Base);
+  return server ? server->Host : query.Base;
 }
 
 // What the scheduler and the workers hand each other, under one lock.
@@ -164,6 +157,15 @@ class CacheInUse {
         },
         false);
   }
+  void ForgetConfirmation(const std::string& source, const std::string& tld,
+                          const std::string& name) {
+    Use<bool>(
+        [&] {
+          cache_->ForgetConfirmation(source, tld, name);
+          return true;
+        },
+        false);
+  }
 
  private:
   template <typename Result, typename Action>
@@ -187,7 +189,7 @@ class CacheInUse {
 // Runs on the caller's thread; the workers only ask.
 class Scheduler {
  public:
-  Scheduler(CheckRun& run, const NameSource& next, const VerdictSink& sink,
+  Scheduler(CheckRun& run, const NameSource& next, const IndexedVerdictSink& sink,
             const NoticeSink& notice)
       : run_(run),
         next_(next),
@@ -243,6 +245,9 @@ class Scheduler {
  private:
   enum class JobState { Ready, Asking, Parked };
   struct Job {
+    Job(DomainPlan plan, std::optional<std::size_t> output, std::string pair = {})
+        : Plan(std::move(plan)), Output(output), Pair(std::move(pair)) {}
+
     DomainPlan Plan;
     // Its place among the verdicts; nothing for a confirmation.
     std::optional<std::size_t> Output;
@@ -251,14 +256,22 @@ class Scheduler {
     JobState State = JobState::Ready;
     TimePoint AskedAt{};
     std::string PaceKey;
+    // The query last sent.
+    Query Asked;
+    // The source and TLD whose confirmation let its free verdict through.
+    std::string ConfirmedBy;
   };
-  enum class PairState { Asking, Confirmed, Refused };
+  // Refused: the known-taken name got no verdict that recognised it. Contradicted: the source said
+  // it is not registered; nothing confirms it again in this run.
+  enum class PairState { Asking, Confirmed, Refused, Contradicted };
   struct Confirmation {
     PairState State = PairState::Asking;
     int Attempts = 0;
     DomainPlan::Confirm Asked;
     // Jobs whose free verdict waits for it.
     std::vector<std::uint64_t> Waiting;
+    // The detail of the unknown verdicts that free ones become when it is not confirmed.
+    std::string Refusal;
   };
 
   void TakeNames() {
@@ -279,8 +292,7 @@ class Scheduler {
         ready_.emplace(index, std::move(*cached));
       } else {
         const std::uint64_t id = nextId_++;
-        plans_.emplace(
-            id, Job{DomainPlan(*domain, RoutesFor(*domain)), index, {}, JobState::Ready, {}, {}});
+        plans_.emplace(id, Job{DomainPlan(*domain, RoutesFor(*domain)), index});
         ++activeNames_;
         Advance(id);
       }
@@ -345,7 +357,16 @@ class Scheduler {
         job.State = JobState::Parked;
         return;
       }
-      job.Plan.TakeConfirmation(confirmation.State == PairState::Confirmed);
+      TakeConfirmation(job, pair, confirmation);
+    }
+  }
+
+  void TakeConfirmation(Job& job, const std::string& pair, const Confirmation& confirmation) {
+    if (confirmation.State == PairState::Confirmed) {
+      job.ConfirmedBy = pair;
+      job.Plan.TakeConfirmation(std::nullopt);
+    } else {
+      job.Plan.TakeConfirmation(confirmation.Refusal);
     }
   }
 
@@ -355,11 +376,7 @@ class Scheduler {
     const std::uint64_t id = nextId_++;
     plans_.emplace(
         id, Job{DomainPlan::Confirmation(confirmation.Asked.KnownTaken, run_.Settings.Retries),
-                std::nullopt,
-                pair,
-                JobState::Ready,
-                {},
-                {}});
+                std::nullopt, pair});
     Advance(id);
   }
 
@@ -367,29 +384,64 @@ class Scheduler {
     const auto found = plans_.find(id);
     const std::optional<std::size_t> output = found->second.Output;
     const std::string pair = found->second.Pair;
+    const std::string confirmedBy = found->second.ConfirmedBy;
     plans_.erase(found);
     if (output) {
       cache_.Keep(verdict);
+      if (verdict.Kind == Availability::Free) freeFrom_.emplace(*output, confirmedBy);
       ready_.emplace(*output, verdict);
       --activeNames_;
     } else {
-      Confirmed(pair, verdict.Kind == Availability::Taken);
+      Confirmed(pair, verdict);
     }
   }
 
-  void Confirmed(const std::string& pair, bool recognised) {
+  // The end of a confirmation's plan: the known-taken name's verdict.
+  void Confirmed(const std::string& pair, const Verdict& known) {
     Confirmation& confirmation = confirmations_.at(pair);
+    if (confirmation.State != PairState::Asking) return;  // contradicted meanwhile
+    const bool recognised = known.Kind == Availability::Taken;
     if (!recognised && confirmation.Attempts < kConfirmationAttempts) {
       AskConfirmation(pair);
       return;
     }
-    confirmation.State = recognised ? PairState::Confirmed : PairState::Refused;
+    const DomainPlan::Confirm& asked = confirmation.Asked;
     if (recognised) {
-      cache_.KeepConfirmation(confirmation.Asked.Source, confirmation.Asked.Tld,
-                              confirmation.Asked.KnownTaken.Domain);
+      confirmation.State = PairState::Confirmed;
+      cache_.KeepConfirmation(asked.Source, asked.Tld, asked.KnownTaken.Domain);
+    } else {
+      confirmation.State = PairState::Refused;
+      confirmation.Refusal = "unconfirmed: " + asked.Source + " did not recognise " +
+                             asked.KnownTaken.Domain + " (" + known.Detail + ")";
     }
-    for (const std::uint64_t waiting : std::exchange(confirmation.Waiting, {})) {
-      plans_.at(waiting).Plan.TakeConfirmation(recognised);
+    LetWaitingGo(pair);
+  }
+
+  // The source said that the known-taken name of tld is not registered: whatever it said of
+  // other names of tld in this run cannot be trusted to mean free.
+  void Contradicted(const std::string& source, const std::string& tld, const std::string& known) {
+    const std::string pair = source + '\n' + tld;
+    Confirmation& confirmation = confirmations_[pair];
+    if (confirmation.State == PairState::Contradicted) return;
+    confirmation.State = PairState::Contradicted;
+    confirmation.Refusal = source + " said " + known + " is not registered";
+    cache_.ForgetConfirmation(source, tld, known);
+    for (auto from = freeFrom_.begin(); from != freeFrom_.end();) {
+      if (from->second != pair) {
+        ++from;
+        continue;
+      }
+      Verdict& verdict = ready_.at(from->first);
+      verdict.Kind = Availability::Unknown;
+      verdict.Detail = PrintableDetail(confirmation.Refusal);
+      from = freeFrom_.erase(from);
+    }
+    LetWaitingGo(pair);
+  }
+
+  void LetWaitingGo(const std::string& pair) {
+    for (const std::uint64_t waiting : std::exchange(confirmations_.at(pair).Waiting, {})) {
+      TakeConfirmation(plans_.at(waiting), pair, confirmations_.at(pair));
       Advance(waiting);
     }
   }
@@ -413,6 +465,7 @@ class Scheduler {
           job.State = JobState::Asking;
           job.AskedAt = now;
           job.PaceKey = key;
+          job.Asked = ask.Next;
           ++inFlight_;
           if (run_.Queries) {
             const QueryEvent& asked =
@@ -442,6 +495,11 @@ class Scheduler {
       asked_.erase(asked);
     }
     if (answer.PauseFor) PaceOf(job.PaceKey).SlowDown(now, job.AskedAt, *answer.PauseFor);
+    if (answer.Reading.Kind == Availability::Free && !answer.Retry) {
+      const std::string tld = TldOf(job.Asked.Domain);
+      const std::string known = KnownTakenName(run_.Settings.KnownTaken, tld);
+      if (job.Asked.Domain == known) Contradicted(job.Asked.Source(), tld, known);
+    }
     job.Plan.Take(answer, now);
     Advance(id);
   }
@@ -450,10 +508,13 @@ class Scheduler {
     return paces_.try_emplace(key, run_.Rate).first->second;
   }
 
-  // Hands over the verdicts that are next in order; false when the sink says stop.
+  // Hands over the verdicts that are next in the run's order; false when the sink says stop.
   bool HandOver() {
-    for (auto found = ready_.find(written_); found != ready_.end(); found = ready_.find(written_)) {
-      const bool more = sink_(found->second);
+    const bool asKnown = run_.Order == VerdictOrder::AsKnown;
+    for (auto found = asKnown ? ready_.begin() : ready_.find(written_); found != ready_.end();
+         found = asKnown ? ready_.begin() : ready_.find(written_)) {
+      const bool more = sink_(found->first, found->second);
+      freeFrom_.erase(found->first);
       ready_.erase(found);
       ++written_;
       if (!more) return false;
@@ -463,7 +524,7 @@ class Scheduler {
 
   CheckRun& run_;
   const NameSource& next_;
-  const VerdictSink& sink_;
+  const IndexedVerdictSink& sink_;
   const NoticeSink& notice_;
   CheckClock& clock_;
   const std::size_t jobs_;
@@ -474,6 +535,8 @@ class Scheduler {
   std::map<std::string, Confirmation> confirmations_;
   std::map<std::string, ServerPace> paces_;
   std::map<std::size_t, Verdict> ready_;
+  // The confirmed source and TLD of each free verdict in ready_.
+  std::map<std::size_t, std::string> freeFrom_;
   std::uint64_t nextId_ = 0;
   // The query each job has under way, for run_.Queries.
   std::map<std::uint64_t, QueryEvent> asked_;
@@ -499,10 +562,18 @@ CheckClock& SteadyCheckClock() {
   return clock;
 }
 
-void CheckAvailability(CheckRun& run, const NameSource& next, const VerdictSink& sink,
+void CheckAvailability(CheckRun& run, const NameSource& next, const IndexedVerdictSink& sink,
                        const NoticeSink& notice) {
   Scheduler scheduler(run, next, sink, notice);
   scheduler.Run();
+}
+
+void CheckAvailability(CheckRun& run, const NameSource& next, const VerdictSink& sink,
+                       const NoticeSink& notice) {
+  const IndexedVerdictSink indexed = [&sink](std::size_t, const Verdict& verdict) {
+    return sink(verdict);
+  };
+  CheckAvailability(run, next, indexed, notice);
 }
 
 }  // namespace velmoro

@@ -18,11 +18,19 @@ namespace velmoro {
 
 // The next name to check as a person typed it, or nothing at the end.
 using NameSource = std::function<std::optional<std::string>()>;
-// Each verdict, in the order of the names, as soon as it and every one before it are known.
-// Returning false ends the run: no further name is taken and later verdicts are dropped.
+// Each verdict, in the order of CheckRun::Order. Returning false ends the run: no further name is
+// taken and later verdicts are dropped.
 using VerdictSink = std::function<bool(const Verdict&)>;
+// The same with the place of the verdict's name among the names taken from the source (0 for the
+// first), for an order other than theirs.
+using IndexedVerdictSink = std::function<bool(std::size_t name, const Verdict&)>;
 // Something the person should hear once, such as a cache that stopped working.
 using NoticeSink = std::function<void(const std::string&)>;
+
+// In which order verdicts are handed over: that of the names, each as soon as it and every one
+// before it are known; or each as soon as it is known, so that a name whose server hangs holds
+// back none of the others.
+enum class VerdictOrder { Names, AsKnown };
 
 // A query to one server starting or ending, for a window that shows what a run is waiting for.
 struct QueryEvent {
@@ -41,6 +49,7 @@ using QuerySink = std::function<void(const QueryEvent&)>;
 
 struct CheckRun {
   CheckSettings Settings;
+  VerdictOrder Order = VerdictOrder::Names;
   // Queries at once.
   int Jobs = 4;
   // Queries to one server in any one second; 0 for no limit until a server asks for one.
@@ -60,16 +69,21 @@ struct CheckRun {
   QuerySink Queries;
 };
 
-// Checks names with up to run.Jobs queries at once and hands the verdicts back in order, on the
+// Checks names with up to run.Jobs queries at once and hands the verdicts back in run.Order, on the
 // calling thread: the sink and the source are called from it alone. Names are taken from the
 // source only as jobs become free, so a generator behind it makes no more names than are checked.
 // A free verdict is handed over only when its source has recognised its TLD's known-taken name
-// (see KnownTakenName) in this run or, with a cache, within the last day.
+// (see KnownTakenName) in this run or, with a cache, within the last day. A source that answers
+// "not registered" for that name contradicts itself: it loses its confirmation, in the run and in
+// the cache, for the rest of the run, and each free verdict of it not yet handed over becomes
+// unknown ("SOURCE said KNOWN is not registered"); so the known-taken name is never free.
 //
 // A window runs it on a thread of its own, with run.Stop from a std::stop_source it keeps: the
 // sink posts each verdict to the window's thread (a queued call) and returns true; the window's
 // Stop is request_stop(), after which this returns within a second and the thread can be joined.
 void CheckAvailability(CheckRun& run, const NameSource& next, const VerdictSink& sink,
+                       const NoticeSink& notice);
+void CheckAvailability(CheckRun& run, const NameSource& next, const IndexedVerdictSink& sink,
                        const NoticeSink& notice);
 
 }  // namespace velmoro

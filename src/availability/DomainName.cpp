@@ -141,6 +141,14 @@ NameReading DomainToCheck(std::string_view name, std::string_view tld) {
   return NameReading{std::move(domain), {}};
 }
 
+std::optional<std::string> TldToCheck(std::string_view tld) {
+  if (tld.size() > kMostNameBytes || tld.find('.') != std::string_view::npos) return std::nullopt;
+  std::optional<std::string> ascii = AsciiForm(tld);
+  // A label is valid as a TLD when it is valid under one.
+  if (!ascii || SyntaxProblem("a." + *ascii)) return std::nullopt;
+  return ascii;
+}
+
 bool IsKnownTld(std::string_view tld) {
   const psl_ctx_t* list = PublicSuffixList();
   return list != nullptr && tld.find('.') == std::string_view::npos &&

@@ -26,6 +26,10 @@ struct NameReading {
 // one label under a public suffix of the Public Suffix List's ICANN section, whose TLD is listed.
 NameReading DomainToCheck(std::string_view name, std::string_view tld);
 
+// A TLD as names are converted: lower case, and beyond ASCII in its IDNA 2008 form ("рф" is
+// "xn--p1ai"); nothing when it is not one valid label.
+std::optional<std::string> TldToCheck(std::string_view tld);
+
 // Whether tld (lower case ASCII) is a top-level domain of the Public Suffix List.
 bool IsKnownTld(std::string_view tld);
 

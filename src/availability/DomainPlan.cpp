@@ -3,26 +3,24 @@
 
 #include <utility>
 
+#include "AsciiText.h"
+#include "ServerUrl.h"
+
 namespace velmoro {
-namespace {
-
-// The part of a URL that names the server ("https://rdap.verisign.com").
-std::string ServerOfUrl(const std::string& url) {
-  const auto scheme = url.find("://");
-  const auto start = scheme == std::string::npos ? 0 : scheme + 3;
-  return url.substr(0, url.find('/', start));
-}
-
-}  // namespace
 
 std::string Query::Source() const {
-  if (Via == Protocol::Rdap) return Base;
+  if (Via == Protocol::Rdap) {
+    const std::optional<ServerUrl> server = ParseServerUrl(Base);
+    return server ? server->Key() : Base;
+  }
   const bool ipv6 = Server.Host.find(':') != std::string::npos;
-  return (ipv6 ? "[" + Server.Host + "]" : Server.Host) + ":" + std::to_string(Server.Port);
+  std::string source = LowerAscii(Server.Host);
+  if (ipv6) source = '[' + source + ']';
+  return source + ':' + std::to_string(Server.Port);
 }
 
 std::string Query::PaceKey() const {
-  return Via == Protocol::Rdap ? ServerOfUrl(Base) : "whois://" + Source();
+  return Via == Protocol::Rdap ? Source() : "whois://" + Source();
 }
 
 std::string Query::Url() const { return Base + "domain/" + Domain; }
@@ -112,14 +110,13 @@ void DomainPlan::Take(const Answer& answer, Clock::time_point now) {
   EndLeg(std::move(verdict));
 }
 
-void DomainPlan::TakeConfirmation(bool confirmed) {
+void DomainPlan::TakeConfirmation(const std::optional<std::string>& refusal) {
   if (!unconfirmed_) return;
   Verdict verdict = std::move(*unconfirmed_);
   unconfirmed_.reset();
-  if (!confirmed) {
+  if (refusal) {
     verdict.Kind = Availability::Unknown;
-    verdict.Detail = PrintableDetail("unconfirmed: " + LegQuery()->Source() +
-                                     " did not recognise " + routes_.KnownTaken);
+    verdict.Detail = PrintableDetail(*refusal);
   }
   EndLeg(std::move(verdict));
 }

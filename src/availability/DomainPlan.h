@@ -61,8 +61,9 @@ class DomainPlan {
   Step Next() const;
   // The answer to the last Ask, arriving at now.
   void Take(const Answer& answer, Clock::time_point now);
-  // Whether the source of the last Confirm recognised its known-taken name.
-  void TakeConfirmation(bool confirmed);
+  // Whether the source of the last Confirm recognised its known-taken name: nothing when it did,
+  // otherwise the detail of the unknown verdict its free one becomes ("unconfirmed: ...").
+  void TakeConfirmation(const std::optional<std::string>& refusal);
 
  private:
   enum class Leg { Rdap, Whois, Finished };

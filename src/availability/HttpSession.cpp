@@ -3,13 +3,19 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "AsciiText.h"
+#include "ServerUrl.h"
+#include "WhoisError.h"
 
 namespace velmoro {
 
@@ -43,7 +49,7 @@ FailureKind KindOf(CURLcode code) {
 // (host, port, system error).
 NetworkFailure TransferFailure(CURL* curl, CURLcode code, const std::string& detail,
                                const NetworkLimits& limits) {
-  NetworkFailure failure{KindOf(code), 0, {}};
+  NetworkFailure failure{KindOf(code), 0, {}, {}};
   long systemError = 0;
   curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError);
   failure.SystemError = static_cast<int>(systemError);
@@ -92,6 +98,9 @@ std::string ProxyUrl(const SocksInfo& proxy) {
   return scheme + (ipv6 ? "[" + proxy.Host + "]" : proxy.Host) + ":" + std::to_string(proxy.Port);
 }
 
+// Addresses are looked up again after this long, as a resolver's cache would.
+constexpr std::chrono::seconds kKeepAddresses{60};
+
 }  // namespace
 
 struct HttpSession::Handle {
@@ -100,6 +109,7 @@ struct HttpSession::Handle {
   CURLM* multi = nullptr;
   CURL* curl = nullptr;
   curl_slist* headers = nullptr;
+  curl_slist* resolve = nullptr;
   char error[CURL_ERROR_SIZE] = {};
   std::size_t mostBytes = 0;
   bool tooLong = false;
@@ -109,6 +119,7 @@ struct HttpSession::Handle {
     if (curl != nullptr) curl_easy_cleanup(curl);
     if (multi != nullptr) curl_multi_cleanup(multi);
     curl_slist_free_all(headers);
+    curl_slist_free_all(resolve);
   }
 
   static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self) {
@@ -138,8 +149,11 @@ struct HttpSession::Handle {
   }
 };
 
-HttpSession::HttpSession(const SocksInfo& proxy, NetworkLimits limits)
-    : handle_(std::make_unique<Handle>()), proxy_(proxy), limits_(limits) {
+HttpSession::HttpSession(const SocksInfo& proxy, NetworkLimits limits, ResolverSettings resolver)
+    : handle_(std::make_unique<Handle>()),
+      proxy_(proxy),
+      limits_(limits),
+      resolver_(std::move(resolver)) {
   static std::once_flag initialized;
   std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -156,9 +170,12 @@ HttpSession::HttpSession(const SocksInfo& proxy, NetworkLimits limits)
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.Connect.count()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.Query.count()));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "velmoro-cli/1.0");
+#if LIBCURL_VERSION_NUM >= 0x075700
+  // libcurl looks no name up here (LookUpNames does); should it ever, a transfer that is removed
+  // must not wait for its resolver thread.
+  curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+#endif
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle_->headers);
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Handle::Write);
@@ -184,6 +201,58 @@ HttpSession::HttpSession(const SocksInfo& proxy, NetworkLimits limits)
 
 HttpSession::~HttpSession() = default;
 
+std::optional<std::string> HttpSession::ResolveEntry(const std::string& host, int port,
+                                                     AddressFamilies families,
+                                                     std::chrono::steady_clock::time_point deadline,
+                                                     const std::stop_token& stop) {
+  if (IsNumericHost(host)) return std::nullopt;
+  const std::string name = host + ":" + std::to_string(port);
+  const std::string key = name + (families == AddressFamilies::IPv4Only ? ":4" : ":46");
+  const auto now = std::chrono::steady_clock::now();
+  auto known = lookedUp_.find(key);
+  if (known == lookedUp_.end() || known->second.Until <= now) {
+    std::string text;
+    for (const SocketAddress& address :
+         ResolveHost(host, static_cast<std::uint16_t>(port), families, resolver_, deadline, stop)) {
+      if (!text.empty()) text += ',';
+      text += AddressText(address);
+    }
+    known = lookedUp_.insert_or_assign(key, Addresses{text, now + kKeepAddresses}).first;
+  }
+  return name + ":" + known->second.Text;
+}
+
+void HttpSession::LookUpNames(const std::string& url,
+                              std::chrono::steady_clock::time_point deadline,
+                              const std::stop_token& stop) {
+  curl_slist_free_all(handle_->resolve);
+  handle_->resolve = nullptr;
+  std::vector<std::string> entries;
+  const bool proxied = proxy_.Version != TSocksVersion::svNoSocks;
+  if (proxied) {
+    if (auto entry =
+            ResolveEntry(proxy_.Host, proxy_.Port, AddressFamilies::IPv4AndIPv6, deadline, stop)) {
+      entries.push_back(std::move(*entry));
+    }
+  }
+  // SOCKS 4A and 5 hand the name to the proxy; SOCKS 4 carries an IPv4 address.
+  const bool proxyLooksUp = proxied && proxy_.Version != TSocksVersion::svSocks4;
+  const std::optional<ServerUrl> server = ParseServerUrl(url);
+  if (server && !proxyLooksUp) {
+    const AddressFamilies families =
+        proxied ? AddressFamilies::IPv4Only : AddressFamilies::IPv4AndIPv6;
+    if (auto entry = ResolveEntry(server->LookupName(), server->Port, families, deadline, stop)) {
+      entries.push_back(std::move(*entry));
+    }
+  }
+  for (const std::string& entry : entries) {
+    curl_slist* more = curl_slist_append(handle_->resolve, entry.c_str());
+    if (more == nullptr) throw std::bad_alloc();
+    handle_->resolve = more;
+  }
+  curl_easy_setopt(handle_->curl, CURLOPT_RESOLVE, handle_->resolve);
+}
+
 HttpReply HttpSession::Get(const std::string& url, std::stop_token stop) {
   CURL* curl = handle_->curl;
   CURLM* multi = handle_->multi;
@@ -191,10 +260,26 @@ HttpReply HttpSession::Get(const std::string& url, std::stop_token stop) {
   handle_->tooLong = false;
   handle_->error[0] = '\0';
 
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    LookUpNames(url, start + limits_.Connect, stop);
+  } catch (const WhoisError& error) {
+    HttpReply failed;
+    failed.Failure = error.Failure();
+    return failed;
+  }
+  // The lookups took their part of both limits.
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  const auto left = [spent](std::chrono::milliseconds limit) {
+    return static_cast<long>(std::max<std::int64_t>((limit - spent).count(), 1));
+  };
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, left(limits_.Connect));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, left(limits_.Query));
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
     HttpReply failed;
-    failed.Failure = NetworkFailure{FailureKind::Other, 0, "Cannot start an HTTP request."};
+    failed.Failure = NetworkFailure{FailureKind::Other, 0, "Cannot start an HTTP request.", {}};
     return failed;
   }
   const std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
@@ -221,7 +306,7 @@ HttpReply HttpSession::Get(const std::string& url, std::stop_token stop) {
   curl_multi_remove_handle(multi, curl);
   if (code == CURLE_ABORTED_BY_CALLBACK) {
     HttpReply stopped;
-    stopped.Failure = NetworkFailure{FailureKind::Stopped, 0, "Stopped."};
+    stopped.Failure = NetworkFailure{FailureKind::Stopped, 0, "Stopped.", {}};
     return stopped;
   }
 
@@ -233,8 +318,9 @@ HttpReply HttpSession::Get(const std::string& url, std::stop_token stop) {
   }
 
   HttpReply failed;
-  failed.Failure = handle_->tooLong ? NetworkFailure{FailureKind::TooLong, 0, "Answer too long."}
-                                    : TransferFailure(curl, code, handle_->error, limits_);
+  failed.Failure = handle_->tooLong
+                       ? NetworkFailure{FailureKind::TooLong, 0, "Answer too long.", {}}
+                       : TransferFailure(curl, code, handle_->error, limits_);
   return failed;
 }
 

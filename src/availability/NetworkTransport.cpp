@@ -15,7 +15,7 @@ namespace {
 class NetworkTransport : public Transport {
  public:
   explicit NetworkTransport(const CheckSettings& settings)
-      : settings_(settings), http_(settings.Proxy, settings.Limits) {}
+      : settings_(settings), http_(settings.Proxy, settings.Limits, settings.Resolver) {}
 
   Answer Ask(const Query& query, std::stop_token stop) override {
     return query.Via == Protocol::Rdap ? AskRdap(query, std::move(stop))
@@ -40,7 +40,7 @@ class NetworkTransport : public Transport {
       if (reading.RateLimited) answer.PauseFor = std::chrono::seconds(1);
     } catch (const WhoisError& error) {
       answer.Reading = Verdict{query.Domain, Availability::Unknown, VerdictSource::Whois,
-                               PrintableDetail(OneLineText(error.Failure()))};
+                               PrintableDetail(FailureDetail(error.Failure()))};
     }
     return answer;
   }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "AsciiText.h"
+#include "ServerUrl.h"
 
 namespace velmoro {
 
@@ -22,8 +23,9 @@ std::string WithSlash(std::string base) {
   return base;
 }
 
+// host as ServerUrl gives it.
 bool IsLoopbackHost(std::string_view host) {
-  if (EqualIgnoringAsciiCase(host, "localhost") || host == "[::1]") return true;
+  if (host == "localhost" || host == "[::1]") return true;
   in_addr address{};
   const std::string text(host);
   return ::inet_pton(AF_INET, text.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
@@ -100,20 +102,21 @@ std::optional<std::string> RdapBases::BaseFor(std::string_view tld) const {
   return found->second;
 }
 
-bool IsAllowedRdapUrl(std::string_view url) {
-  constexpr std::string_view kHttps = "https://";
-  constexpr std::string_view kHttp = "http://";
-  if (StartsIgnoringAsciiCase(url, kHttps)) return url.size() > kHttps.size();
-  if (!StartsIgnoringAsciiCase(url, kHttp)) return false;
-  std::string_view host = url.substr(kHttp.size());
-  host = host.substr(0, host.find_first_of("/?#"));
-  if (const auto at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
-  if (host.starts_with('[')) {
-    host = host.substr(0, host.find(']') + 1);
-  } else {
-    host = host.substr(0, host.find(':'));
+std::optional<std::string> RdapUrlProblem(std::string_view url, std::string_view what) {
+  const std::optional<ServerUrl> server =
+      LooksLikeHttpUrl(url) ? ParseServerUrl(url) : std::nullopt;
+  if (!server) return "expected an http:// or https:// URL";
+  if (server->HasLogin) return "an " + std::string(what) + " must not hold a user or password";
+  if (server->Scheme == "http" && !IsLoopbackHost(server->Host)) {
+    return "expected an https:// URL (http:// only on a loopback address)";
   }
-  return IsLoopbackHost(host);
+  return std::nullopt;
+}
+
+bool IsAllowedRdapUrl(std::string_view url) { return !RdapUrlProblem(url); }
+
+bool LooksLikeHttpUrl(std::string_view text) {
+  return StartsIgnoringAsciiCase(text, "https://") || StartsIgnoringAsciiCase(text, "http://");
 }
 
 void AddBootstrapFile(RdapBases& bases, const std::string& path) {

@@ -28,10 +28,19 @@ class RdapBases {
   std::map<std::string, std::string, std::less<>> byTld_;
 };
 
-// Whether url may serve verdicts: https, or plain http on a loopback address (127.0.0.0/8, ::1,
-// localhost) for private and test servers. Plain HTTP elsewhere would let anyone on the way forge
-// a verdict.
+// Why url may not serve verdicts, in the person's words, or nothing when it may: https, or plain
+// http on a loopback address (127.0.0.0/8, ::1, localhost) for private and test servers, the
+// scheme in any case. Plain HTTP elsewhere would let anyone on the way forge a verdict. A user or
+// a password in it would be shown in details, kept in the cache and sent to the server; what
+// names the URL in that refusal ("RDAP base URL").
+std::optional<std::string> RdapUrlProblem(std::string_view url,
+                                          std::string_view what = "RDAP base URL");
+
+// Whether url may serve verdicts (RdapUrlProblem has nothing to say).
 bool IsAllowedRdapUrl(std::string_view url);
+
+// Whether text is meant as an http:// or https:// URL (in any case) rather than a file name.
+bool LooksLikeHttpUrl(std::string_view text);
 
 // Reads and adds a bootstrap file; throws std::runtime_error naming path when it cannot be read.
 void AddBootstrapFile(RdapBases& bases, const std::string& path);

@@ -40,9 +40,9 @@ std::string RdapDirectory::Fetch(const std::stop_token& stop, std::string& json)
   // memory.
   NetworkLimits limits = settings_.Limits;
   limits.AnswerBytes = NetworkLimits().AnswerBytes;
-  HttpSession session(settings_.Proxy, limits);
+  HttpSession session(settings_.Proxy, limits, settings_.Resolver);
   const HttpReply reply = session.Get(settings_.BootstrapUrl, stop);
-  if (reply.Failure) return OneLineText(*reply.Failure);
+  if (reply.Failure) return FailureDetail(*reply.Failure);
   if (reply.Status != 200) return "HTTP " + std::to_string(reply.Status);
   try {
     bases_.AddBootstrap(reply.Body);
@@ -84,6 +84,20 @@ void RdapDirectory::WriteCopy(const std::string& json) const {
   std::error_code error;
   std::filesystem::rename(temporary, settings_.BootstrapCopy, error);
   if (error) std::filesystem::remove(temporary, error);
+}
+
+std::optional<std::string> UseBootstrap(CheckSettings& settings, const std::string& fileOrUrl) {
+  if (LooksLikeHttpUrl(fileOrUrl)) {
+    if (auto problem = RdapUrlProblem(fileOrUrl, "RDAP bootstrap URL")) return problem;
+    settings.BootstrapUrl = fileOrUrl;
+    return std::nullopt;
+  }
+  try {
+    AddBootstrapFile(settings.Bases, fileOrUrl);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return std::nullopt;
 }
 
 }  // namespace velmoro

@@ -39,4 +39,9 @@ class RdapDirectory {
   bool fetched_ = false;
 };
 
+// Takes fileOrUrl as the run's bootstrap: an http(s) URL, which must be allowed (RdapUrlProblem,
+// as an "RDAP bootstrap URL"), to fetch when a TLD first needs it; or a file, read now. The
+// person's text when it cannot be used.
+std::optional<std::string> UseBootstrap(CheckSettings& settings, const std::string& fileOrUrl);
+
 }  // namespace velmoro

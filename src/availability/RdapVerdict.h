@@ -29,14 +29,15 @@ struct RdapReading {
 };
 
 // The verdict in the reply to `GET BASE domain/DOMAIN` from the registry's own RDAP base (redirects
-// are never followed): 404 is free when its body is empty or an RDAP error object (errorCode 404
-// or none), unknown otherwise; 200 with a JSON object whose ldhName equals domain
-// (case-insensitively) is taken; 429 asks for a retry; anything else is unknown with the reason.
-// The source is Rdap.
+// are never followed): 404 is free when its body is empty or an RDAP error object with errorCode
+// 404, unknown otherwise; 200 with an RDAP domain object (objectClassName "domain", in any case)
+// whose ldhName equals domain (case-insensitively) is taken; 429 asks for a retry; anything else
+// is unknown with the reason. The source is Rdap.
 RdapReading ReadRdapReply(const std::string& domain, const HttpReply& reply);
 
-// The wait a Retry-After value asks for: whole seconds; 1 s when it is missing or not a number of
-// seconds; never more than 30 s.
-std::chrono::milliseconds RetryAfterDelay(std::string_view value);
+// The wait a Retry-After value asks for at now: whole seconds, at most 30 s; for an HTTP date the
+// time until it, at least 1 s and at most 30 s; 1 s when it is missing or neither.
+std::chrono::milliseconds RetryAfterDelay(std::string_view value,
+                                          std::chrono::system_clock::time_point now);
 
 }  // namespace velmoro

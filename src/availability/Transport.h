@@ -25,9 +25,10 @@ struct Query {
   // WHOIS: the server.
   WhoisServerAddress Server;
 
-  // The source a free verdict must be confirmed for: the RDAP base, or WHOIS's "host:port".
+  // The server asked, which a free verdict must be confirmed for: the RDAP base's server as
+  // "https://host:443" (ServerUrl::Key), or WHOIS's "host:port", however either was spelt.
   std::string Source() const;
-  // The server whose pace the query keeps: every base on one host shares it.
+  // The server whose pace the query keeps: every base on one server shares it.
   std::string PaceKey() const;
   // RDAP: BASE domain/DOMAIN.
   std::string Url() const;

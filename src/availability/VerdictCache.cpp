@@ -28,15 +28,20 @@ constexpr const char* kCreateConfirmationsSql =
     "CREATE TABLE confirmations (source TEXT NOT NULL, tld TEXT NOT NULL, "
     "known_taken TEXT NOT NULL, confirmed_at INTEGER NOT NULL, "
     "PRIMARY KEY (source, tld, known_taken))";
+// A time counts when it is a whole number between ?since and ?until; a text would compare above
+// every number and never expire.
 constexpr const char* kFindConfirmationSql =
     "SELECT 1 FROM confirmations WHERE source = ?1 AND tld = ?2 AND known_taken = ?3 "
-    "AND confirmed_at > ?4";
+    "AND typeof(confirmed_at) = 'integer' AND confirmed_at > ?4 AND confirmed_at <= ?5";
 constexpr const char* kKeepConfirmationSql =
     "INSERT OR REPLACE INTO confirmations (source, tld, known_taken, confirmed_at) "
     "VALUES (?1, ?2, ?3, ?4)";
+constexpr const char* kForgetConfirmationSql =
+    "DELETE FROM confirmations WHERE source = ?1 AND tld = ?2 AND known_taken = ?3";
 
 constexpr const char* kFindTakenSql =
-    "SELECT source, checked_at FROM taken WHERE domain = ?1 AND checked_at > ?2";
+    "SELECT source, checked_at FROM taken WHERE domain = ?1 "
+    "AND typeof(checked_at) = 'integer' AND checked_at > ?2 AND checked_at <= ?3";
 constexpr const char* kKeepTakenSql =
     "INSERT OR REPLACE INTO taken (domain, source, detail, checked_at) VALUES (?1, ?2, ?3, ?4)";
 
@@ -176,6 +181,7 @@ void PrepareSchema(sqlite3* database, const std::string& path) {
   Statement keep(database, kKeepTakenSql);
   Statement findConfirmation(database, kFindConfirmationSql);
   Statement keepConfirmation(database, kKeepConfirmationSql);
+  Statement forgetConfirmation(database, kForgetConfirmationSql);
 }
 
 }  // namespace
@@ -214,6 +220,7 @@ std::optional<Verdict> VerdictCache::FindTaken(const std::string& domain, Clock:
   Statement find(database_, kFindTakenSql);
   find.Bind(1, domain);
   find.Bind(2, UnixSeconds(now - kKeepTaken));
+  find.Bind(3, UnixSeconds(now + kClockSkew));
   if (!find.Step()) return std::nullopt;
   const std::string source = find.Text(0);
   const std::int64_t checkedAt = find.Number(1);
@@ -240,6 +247,7 @@ bool VerdictCache::IsConfirmed(const std::string& source, const std::string& tld
   find.Bind(2, tld);
   find.Bind(3, knownTaken);
   find.Bind(4, UnixSeconds(now - kKeepConfirmed));
+  find.Bind(5, UnixSeconds(now + kClockSkew));
   return find.Step();
 }
 
@@ -251,6 +259,16 @@ void VerdictCache::KeepConfirmation(const std::string& source, const std::string
   keep.Bind(3, knownTaken);
   keep.Bind(4, UnixSeconds(now));
   while (keep.Step()) {
+  }
+}
+
+void VerdictCache::ForgetConfirmation(const std::string& source, const std::string& tld,
+                                      const std::string& knownTaken) {
+  Statement forget(database_, kForgetConfirmationSql);
+  forget.Bind(1, source);
+  forget.Bind(2, tld);
+  forget.Bind(3, knownTaken);
+  while (forget.Step()) {
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "AsciiText.h"
 
@@ -67,7 +68,7 @@ WhoisReading ReadWhoisAnswer(const std::string& domain, std::string_view answer)
   if (!limitLine.empty()) {
     // A server that rations answers may say "No match" for names it did not look up.
     reading.RateLimited = true;
-    verdict.Detail = PrintableDetail(limitLine);
+    verdict.Detail = PrintableDetail("rate limited: " + std::string(limitLine));
   } else if (free && taken) {
     // No registry says both; such an answer cannot be trusted to mean free.
     verdict.Detail = "answer says both free and taken";

@@ -16,7 +16,7 @@ struct WhoisReading {
 };
 
 // The verdict in a WHOIS answer about domain (lower case ASCII) from a registry's WHOIS server:
-// unknown with the line as detail when any line holds a rate-limit or refusal text (see
+// unknown with "rate limited: LINE" as detail when any line holds a rate-limit or refusal text (see
 // IsRateLimitText), whatever else the answer says; otherwise free only for a line
 // `No match for "DOMAIN".`, taken for a line `Domain Name: DOMAIN` (domain compared
 // case-insensitively in both), unknown with the answer's first line for anything else, empty

@@ -60,9 +60,9 @@ int RunCheck(const CheckCommandOptions& options, const CommandStreams& streams) 
       options.Names.empty()
           ? std::nullopt
           : std::optional<std::int64_t>(std::ssize(options.Names) * std::ssize(tlds));
-  const auto failed =
-      report.Run(*run, OnEachTld(NamesGiven(options.Names, *streams.In), tlds),
-                 [&](const Verdict& verdict) { return report.Add(verdict, true, {}, total); });
+  const auto failed = report.Run(
+      *run, OnEachTld(NamesGiven(options.Names, *streams.In), tlds),
+      [&](std::size_t, const Verdict& verdict) { return report.Add(verdict, true, {}, total); });
   return failed.value_or(EXIT_SUCCESS);
 }
 

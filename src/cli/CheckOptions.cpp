@@ -10,7 +10,9 @@
 #include "Failure.h"
 #include "NameFilter.h"
 #include "NumberOption.h"
+#include "RdapDirectory.h"
 #include "ServerAddress.h"
+#include "ServerUrl.h"
 #include "Utf8Path.h"
 #include "WhoisServer.h"
 
@@ -21,10 +23,10 @@ std::optional<std::vector<std::string>> SplitTlds(const std::string& list) {
   std::size_t start = 0;
   for (;;) {
     const auto comma = list.find(',', start);
-    const std::string tld =
-        LowerAscii(list.substr(start, comma == std::string::npos ? comma : comma - start));
-    if (!IsDomainLabel(tld)) return std::nullopt;
-    if (std::find(tlds.begin(), tlds.end(), tld) == tlds.end()) tlds.push_back(tld);
+    const auto tld =
+        TldToCheck(list.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (!tld) return std::nullopt;
+    if (std::find(tlds.begin(), tlds.end(), *tld) == tlds.end()) tlds.push_back(*tld);
     if (comma == std::string::npos) return tlds;
     start = comma + 1;
   }
@@ -57,12 +59,25 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options, TldOption tld) {
                   "or whois")
       ->transform(CLI::CheckedTransformer(sources, CLI::ignore_case))
       ->option_text("auto|rdap|whois (default: auto)");
-  command.add_option("--rdap-base", options.RdapBase,
-                     "RDAP base URL for every TLD (default: the registries' own)");
-  command.add_option("--rdap-bootstrap", options.RdapBootstrap,
-                     "RDAP bootstrap (IANA dns.json form) as a file or an http(s) URL, for TLDs "
-                     "other than com and net (default: " +
-                         std::string(kIanaRdapBootstrap) + ", kept for a day)");
+  // A login in a URL would be shown in details, kept in the cache and sent to the server.
+  const auto noLogin = [](std::string_view what) {
+    return [what](const std::string& url) {
+      const auto server = LooksLikeHttpUrl(url) ? ParseServerUrl(url) : std::nullopt;
+      return server && server->HasLogin
+                 ? "an " + std::string(what) + " must not hold a user or password"
+                 : std::string();
+    };
+  };
+  command
+      .add_option("--rdap-base", options.RdapBase,
+                  "RDAP base URL for every TLD (default: the registries' own)")
+      ->check(noLogin("RDAP base URL"));
+  command
+      .add_option("--rdap-bootstrap", options.RdapBootstrap,
+                  "RDAP bootstrap (IANA dns.json form) as a file or an http(s) URL, for TLDs "
+                  "other than com and net (default: " +
+                      std::string(kIanaRdapBootstrap) + ", kept for a day)")
+      ->check(noLogin("RDAP bootstrap URL"));
   command
       .add_option("--known-taken", options.KnownTaken,
                   "A registered DOMAIN that confirms a server knows its TLD, instead of "
@@ -117,33 +132,16 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
     const std::string domain = *DomainToCheck(name, "com").Domain;
     settings.KnownTaken[domain.substr(domain.rfind('.') + 1)] = domain;
   }
-  const auto isUrl = [](const std::string& text) {
-    return text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0;
-  };
-  const char* const kHttpsOnly = "expected an https:// URL (http:// only on a loopback address)";
+  settings.Resolver = ResolverSettingsFromEnvironment();
   if (options.RdapBootstrap.empty()) {
     settings.BootstrapUrl = kIanaRdapBootstrap;
-  } else if (isUrl(options.RdapBootstrap)) {
-    if (!IsAllowedRdapUrl(options.RdapBootstrap)) {
-      Fail(err, options.RdapBootstrap, kHttpsOnly);
-      return std::nullopt;
-    }
-    settings.BootstrapUrl = options.RdapBootstrap;
-  } else {
-    try {
-      AddBootstrapFile(settings.Bases, options.RdapBootstrap);
-    } catch (const std::runtime_error& error) {
-      Fail(err, {}, error.what());
-      return std::nullopt;
-    }
+  } else if (const auto problem = UseBootstrap(settings, options.RdapBootstrap)) {
+    Fail(err, LooksLikeHttpUrl(options.RdapBootstrap) ? options.RdapBootstrap : "", *problem);
+    return std::nullopt;
   }
   if (!options.RdapBase.empty()) {
-    if (!isUrl(options.RdapBase)) {
-      Fail(err, options.RdapBase, "expected an http:// or https:// URL");
-      return std::nullopt;
-    }
-    if (!IsAllowedRdapUrl(options.RdapBase)) {
-      Fail(err, options.RdapBase, kHttpsOnly);
+    if (const auto problem = RdapUrlProblem(options.RdapBase)) {
+      Fail(err, options.RdapBase, *problem);
       return std::nullopt;
     }
     settings.Bases.UseForEveryTld(options.RdapBase);

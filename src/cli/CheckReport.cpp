@@ -17,20 +17,19 @@ CheckReport::CheckReport(VerdictFormat format, VerdictFields fields, const Comma
       progress_(streams.Out, streams.Err) {}
 
 std::optional<int> CheckReport::Run(CheckRun& run, const NameSource& names,
-                                    const std::function<bool(const Verdict&)>& onVerdict) {
+                                    const IndexedVerdictSink& onVerdict) {
   std::stop_source stop;
   run.Stop = stop.get_token();
   // Held while a verdict line is written, so that a signal never ends the process inside one.
   std::mutex output;
   std::optional<RunInterrupts> interrupts;
   if (streams_.Interruptible) interrupts.emplace(stop, output);
-  CheckAvailability(
-      run, names,
-      [&](const Verdict& verdict) {
-        const std::lock_guard<std::mutex> line(output);
-        return onVerdict(verdict);
-      },
-      [this](const std::string& notice) { Say("velmoro-cli: " + notice); });
+  const IndexedVerdictSink writeLine = [&](std::size_t place, const Verdict& verdict) {
+    const std::lock_guard<std::mutex> line(output);
+    return onVerdict(place, verdict);
+  };
+  CheckAvailability(run, names, writeLine,
+                    [this](const std::string& notice) { Say("velmoro-cli: " + notice); });
   progress_.Clear();
   if (interrupts && interrupts->Signal() != 0) return interrupts->ExitStatus();
   if (interrupts && interrupts->OutputClosed()) return RunInterrupts::ClosedOutputStatus();

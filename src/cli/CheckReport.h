@@ -35,11 +35,12 @@ class CheckReport {
   // Writes the CSV header at once.
   CheckReport(VerdictFormat format, VerdictFields fields, const CommandStreams& streams);
 
-  // Checks names and hands each verdict to onVerdict, which is to Add it and say whether to go
-  // on; notices go to the error stream. The exit status when the run ended early or badly (a
-  // signal, a closed output pipe, a failed write), which is then said; nothing when it went well.
+  // Checks names and hands each verdict, with the place of its name, to onVerdict, which is to
+  // Add it and say whether to go on; notices go to the error stream. The exit status when the
+  // run ended early or badly (a signal, a closed output pipe, a failed write), which is then said;
+  // nothing when it went well.
   std::optional<int> Run(CheckRun& run, const NameSource& names,
-                         const std::function<bool(const Verdict&)>& onVerdict);
+                         const IndexedVerdictSink& onVerdict);
 
   // Counts the verdict and writes it, with its score, when shown; then the progress, out of total
   // when that is known. False once a write failed.

@@ -7,6 +7,25 @@
 #include "Commands.h"
 
 namespace velmoro::cli {
+namespace {
+
+// A usage error is its one line and where to read more: the whole --help after each would bury it.
+std::string UsageErrorText(const CLI::App*, const CLI::Error& error) {
+  return std::string("velmoro-cli: ") + error.what() + "\nRun with --help for more information.\n";
+}
+
+// A repeatable option takes one value per use, so that "--known-taken nic.io a.io" leaves a.io
+// to the names.
+void TakeOneValuePerUse(CLI::App& app) {
+  for (CLI::Option* option : app.get_options()) {
+    if (!option->get_positional()) option->allow_extra_args(false);
+  }
+  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+    TakeOneValuePerUse(*command);
+  }
+}
+
+}  // namespace
 
 void AddCommandRunElsewhere(CLI::App& app, const CommandSummary& summary, int& exitCode,
                             std::function<int()> run) {
@@ -22,13 +41,14 @@ int RunCommandLine(int argc, char** argv,
                "velmoro-cli"};
   app.set_version_flag("--version", "velmoro-cli " VELMORO_VERSION);
   app.require_subcommand(1);
-  app.failure_message(CLI::FailureMessage::help);
+  app.failure_message(UsageErrorText);
   // Options are --x only, on Windows too, where /x would be one and a path like /data/x.VMDic
   // would not reach the command. Subcommands inherit it.
   app.allow_windows_style_options(false);
 
   int exitCode = EXIT_SUCCESS;
   addCommands(app, exitCode);
+  TakeOneValuePerUse(app);
 
   // Whatever escapes a command becomes a message and a failure status, never an abort.
   try {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include <deque>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +29,7 @@ struct FindOptions {
 
 // The domains to check, in candidate order: each name that RankedCandidates hands out (best first
 // within each batch) on every TLD in turn. Ends after maxChecks domains, or when the candidates
-// end. The score of each domain handed out waits in order for its verdict, which comes in the
-// same order.
+// end. The score of each domain handed out waits for its verdict, which names it by its place.
 class CandidateDomains {
  public:
   CandidateDomains(RankedCandidates& names, std::vector<std::string> tlds, std::int64_t maxChecks)
@@ -45,15 +44,17 @@ class CandidateDomains {
       nextTld_ = 0;
     }
     --checksLeft_;
-    ++checks_;
-    scores_.push_back(name_.Score);
+    scores_.emplace(static_cast<std::size_t>(checks_++), name_.Score);
     return name_.Text + '.' + tlds_[nextTld_++];
   }
   std::int64_t Checks() const { return checks_; }
-  // The score of the name of the oldest domain whose verdict has not come yet.
-  std::optional<double> TakeScore() {
-    const std::optional<double> score = scores_.front();
-    scores_.pop_front();
+  // The score of the name of the domain handed out at place (0 for the first), once its verdict
+  // has come.
+  std::optional<double> TakeScore(std::size_t place) {
+    const auto found = scores_.find(place);
+    if (found == scores_.end()) return std::nullopt;
+    const std::optional<double> score = found->second;
+    scores_.erase(found);
     return score;
   }
 
@@ -64,7 +65,7 @@ class CandidateDomains {
   ScoredName name_;
   std::int64_t checksLeft_;
   std::int64_t checks_ = 0;
-  std::deque<std::optional<double>> scores_;
+  std::map<std::size_t, std::optional<double>> scores_;
 };
 
 int RunFind(FindOptions& options, const CommandStreams& streams) {
@@ -91,11 +92,15 @@ int RunFind(FindOptions& options, const CommandStreams& streams) {
       options.MaxChecks > 0 ? options.MaxChecks : 20 * std::int64_t{options.Count};
   CandidateDomains domains(ranked, *SplitTlds(options.Check.Tld), maxChecks);
   CheckReport report(options.Check.Format, VerdictFields::WithScore, streams);
-  const auto failed = report.Run(*run, std::ref(domains), [&](const Verdict& verdict) {
-    const std::optional<double> score = domains.TakeScore();
-    const bool shown = verdict.Kind == Availability::Free || options.All;
-    return report.Add(verdict, shown, score, maxChecks) && report.Free() < options.Count;
-  });
+  // Without --all only free domains are printed: each as soon as it is known, so that a
+  // candidate whose query hangs holds back none after it.
+  run->Order = options.All ? VerdictOrder::Names : VerdictOrder::AsKnown;
+  const auto failed =
+      report.Run(*run, std::ref(domains), [&](std::size_t place, const Verdict& verdict) {
+        const std::optional<double> score = domains.TakeScore(place);
+        const bool shown = verdict.Kind == Availability::Free || options.All;
+        return report.Add(verdict, shown, score, maxChecks) && report.Free() < options.Count;
+      });
   if (failed) return *failed;
   if (report.Free() < options.Count) {
     report.Say("Found " + std::to_string(report.Free()) + " of " + std::to_string(options.Count) +

@@ -14,9 +14,10 @@ namespace velmoro::cli {
 // that standard output goes to (which a write would only find at the next verdict), read by a
 // thread of its own from a signalfd, so nothing but the kernel runs in signal context. The run then
 // ends within moments and the command exits with 128 + the signal's number. Should the run not end
-// within a second (its name source blocked in a read), the thread ends the process itself, but
-// never in the middle of a verdict line: it takes output first, which the command holds while it
-// writes one.
+// within half a second (its name source blocked in a read, or a write to a reader that reads no
+// more), the thread ends the process itself within the second, never in the middle of a verdict
+// line: the command holds output while it writes one, and the thread waits for it only while the
+// line can still go out.
 class RunInterrupts {
  public:
   RunInterrupts(std::stop_source stop, std::mutex& output);

@@ -79,10 +79,22 @@ void RunInterrupts::Watch(std::stop_source stop, std::mutex& output) {
   }
   stop.request_stop();
 
-  // The run has most of a second to end by itself.
-  constexpr int kGraceMs = 700;
+  // The run has half a second to end by itself.
+  constexpr int kGraceMs = 500;
   if (PollFor(&watched[0], 1, kGraceMs) > 0) return;
-  const std::lock_guard<std::mutex> lineDone(output);
+  // Then the process ends between two lines: at once when no line is being written, and
+  // otherwise as soon as that line is out or as soon as it is plain that the reader takes no more
+  // (a pipe that stays full). A line to a pipe goes out in one write of less than PIPE_BUF bytes,
+  // all or nothing, so ending during it leaves no part of it. This never waits on output itself:
+  // a write blocked on a reader would hold it for good.
+  constexpr int kMostLineWaitMs = 250;
+  constexpr int kLookMs = 10;
+  for (int waited = 0; waited < kMostLineWaitMs; waited += kLookMs) {
+    if (output.try_lock()) break;
+    pollfd writable{pipe ? STDOUT_FILENO : -1, POLLOUT, 0};
+    if (pipe && PollFor(&writable, 1, 0) == 0) break;  // full: the reader has stopped reading
+    if (PollFor(&watched[0], 1, kLookMs) > 0) return;
+  }
   if (outputClosed_) ::_exit(ClosedOutputStatus());
   ::_exit(128 + signal_);
 }

@@ -27,7 +27,8 @@ struct WhoisOptions {
 int RunWhois(const WhoisOptions& options) {
   HostAndPort server{std::string(kDefaultWhoisServer), kDefaultWhoisPort};
   if (!options.Server.empty()) server = *SplitHostAndPort(options.Server, kDefaultWhoisPort);
-  WhoisClient client(server.Host, static_cast<std::uint16_t>(server.Port));
+  WhoisClient client(server.Host, static_cast<std::uint16_t>(server.Port), {},
+                     ResolverSettingsFromEnvironment());
   if (const auto proxy = options.Proxy.WithLogin()) client.SocksInfo = *proxy;
   try {
     std::string answer = client.WhoIsQuery(options.Domain);

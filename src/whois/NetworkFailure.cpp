@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "NetworkFailure.h"
 
+#include <cerrno>
+
 #include "SocketError.h"
 
 namespace velmoro {
 
 NetworkFailure SocketFailure(FailureKind kind, int systemError) {
-  return {kind, systemError, SocketErrorText(systemError)};
+  return {kind, systemError, SocketErrorText(systemError), {}};
 }
 
-NetworkFailure ResolveFailure() { return {FailureKind::Resolve, 0, ResolveErrorText()}; }
+NetworkFailure ResolveFailure() { return {FailureKind::Resolve, 0, ResolveErrorText(), {}}; }
+
+NetworkFailure LookupFailure(const std::string& host, bool timedOut) {
+  NetworkFailure failure =
+      timedOut ? SocketFailure(FailureKind::Timeout, ETIMEDOUT) : ResolveFailure();
+  failure.LookedUp = host;
+  return failure;
+}
 
 std::string OneLineText(const NetworkFailure& failure) {
   std::string text;
@@ -25,6 +34,10 @@ std::string OneLineText(const NetworkFailure& failure) {
     }
   }
   return text;
+}
+
+std::string FailureDetail(const NetworkFailure& failure) {
+  return failure.LookedUp.empty() ? OneLineText(failure) : "could not look up " + failure.LookedUp;
 }
 
 }  // namespace velmoro

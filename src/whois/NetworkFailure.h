@@ -25,6 +25,8 @@ struct NetworkFailure {
   // As a message box shows it, line breaks included ("Socket Error # 10061\r\nConnection
   // refused.").
   std::string Text;
+  // The host whose name lookup failed or ran out of time, when that ended the exchange.
+  std::string LookedUp;
 };
 
 // A failed socket call: its text is the "Socket Error # N" one for the system's error number.
@@ -33,7 +35,15 @@ NetworkFailure SocketFailure(FailureKind kind, int systemError);
 // A host name that gave no address: the "host not found" socket error.
 NetworkFailure ResolveFailure();
 
-// The text on one line, for a verdict's detail: each line break becomes a space.
+// The lookup of host gave no address, or ran out of time: the "host not found" or the timed-out
+// socket error, which the window shows.
+NetworkFailure LookupFailure(const std::string& host, bool timedOut);
+
+// The text on one line: each line break becomes a space.
 std::string OneLineText(const NetworkFailure& failure);
+
+// What a verdict's detail says of the failure: "could not look up HOST" for a failed lookup,
+// otherwise its text on one line.
+std::string FailureDetail(const NetworkFailure& failure);
 
 }  // namespace velmoro

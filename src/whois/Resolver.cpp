@@ -2,10 +2,13 @@
 #include "Resolver.h"
 
 #include <ares.h>
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -56,14 +59,16 @@ struct ChannelDeleter {
 };
 using Channel = std::unique_ptr<ares_channeldata, ChannelDeleter>;
 
-Channel OpenChannel(const ResolverSettings& settings) {
+// A channel that cannot be set up fails the lookup of host.
+Channel OpenChannel(const ResolverSettings& settings, const std::string& host) {
   // Process-wide set-up that c-ares asks for once; a function-local static makes it thread-safe.
   static const int libraryStatus = ::ares_library_init(ARES_LIB_INIT_ALL);
-  if (libraryStatus != ARES_SUCCESS) throw WhoisError(ResolveFailure());
+  if (libraryStatus != ARES_SUCCESS) throw WhoisError(LookupFailure(host, false));
 
   ares_channel raw = nullptr;
   ares_options options{};
-  if (::ares_init_options(&raw, &options, 0) != ARES_SUCCESS) throw WhoisError(ResolveFailure());
+  if (::ares_init_options(&raw, &options, 0) != ARES_SUCCESS)
+    throw WhoisError(LookupFailure(host, false));
   Channel channel(raw);
   if (!settings.DnsServers.empty()) {
     std::string servers;
@@ -72,7 +77,7 @@ Channel OpenChannel(const ResolverSettings& settings) {
       servers += server;
     }
     if (::ares_set_servers_ports_csv(channel.get(), servers.c_str()) != ARES_SUCCESS) {
-      throw WhoisError(ResolveFailure());
+      throw WhoisError(LookupFailure(host, false));
     }
   }
   return channel;
@@ -113,11 +118,16 @@ void OnLookupDone(void* argument, int status, int /*timeouts*/, ares_addrinfo* r
   }
 }
 
-// Runs the channel's sockets and timers until the lookup is done or the deadline passes.
-void RunUntilDone(ares_channel channel, const Lookup& lookup, Deadline deadline) {
+// Runs the channel's sockets and timers until the lookup is done, the deadline passes (false) or
+// a stop is requested (StoppedError).
+bool RunUntilDone(ares_channel channel, const Lookup& lookup, Deadline deadline,
+                  const std::stop_token& stop) {
+  // A lookup that can be stopped looks at its stop request this often while it waits.
+  constexpr int kStopCheckMs = 50;
   while (!lookup.Done) {
+    if (stop.stop_requested()) throw StoppedError();
     const int left = MillisecondsUntil(deadline);
-    if (left == 0) throw TimeoutError();
+    if (left == 0) return false;
 
     ares_socket_t sockets[ARES_GETSOCK_MAXNUM];
     const int bits = ::ares_getsock(channel, sockets, ARES_GETSOCK_MAXNUM);
@@ -132,7 +142,8 @@ void RunUntilDone(ares_channel channel, const Lookup& lookup, Deadline deadline)
     timeval longest{left / 1000, (left % 1000) * 1000};
     timeval next{};
     const timeval* wait = ::ares_timeout(channel, &longest, &next);
-    const int waitMs = static_cast<int>(wait->tv_sec * 1000 + (wait->tv_usec + 999) / 1000);
+    int waitMs = static_cast<int>(wait->tv_sec * 1000 + (wait->tv_usec + 999) / 1000);
+    if (stop.stop_possible()) waitMs = std::min(waitMs, kStopCheckMs);
 
     const int ready = ::poll(watched, count, waitMs);
     if (ready < 0) {
@@ -151,43 +162,77 @@ void RunUntilDone(ares_channel channel, const Lookup& lookup, Deadline deadline)
                         writable ? watched[i].fd : ARES_SOCKET_BAD);
     }
   }
+  return true;
 }
 
 }  // namespace
 
 std::vector<SocketAddress> ResolveHost(const std::string& host, std::uint16_t port,
                                        AddressFamilies families, const ResolverSettings& settings,
-                                       Deadline deadline) {
+                                       Deadline deadline, const std::stop_token& stop) {
+  const auto notFound = [&host] { return WhoisError(LookupFailure(host, false)); };
   if (std::optional<SocketAddress> numeric = NumericAddress(host)) {
-    if (!Wanted(numeric->Family(), families)) throw WhoisError(ResolveFailure());
+    if (!Wanted(numeric->Family(), families)) throw notFound();
     SetPort(*numeric, port);
     return {*numeric};
   }
-  if (host.empty() || host.find('\0') != std::string::npos) throw WhoisError(ResolveFailure());
+  if (host.empty() || host.find('\0') != std::string::npos) throw notFound();
 
   Lookup lookup;
   lookup.Families = families;
   lookup.Port = port;
   {
-    const Channel channel = OpenChannel(settings);
+    const Channel channel = OpenChannel(settings, host);
     ares_addrinfo_hints hints{};
     hints.ai_family = families == AddressFamilies::IPv4Only ? AF_INET : AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     ::ares_getaddrinfo(channel.get(), host.c_str(), nullptr, &hints, &OnLookupDone, &lookup);
-    RunUntilDone(channel.get(), lookup, deadline);
+    if (!RunUntilDone(channel.get(), lookup, deadline, stop)) {
+      throw WhoisError(LookupFailure(host, true));
+    }
   }
   // c-ares giving up after its own retries is a timed-out lookup as well.
-  if (lookup.Status == ARES_ETIMEOUT) throw TimeoutError();
-  if (lookup.Status != ARES_SUCCESS || lookup.Addresses.empty()) {
-    throw WhoisError(ResolveFailure());
-  }
+  if (lookup.Status == ARES_ETIMEOUT) throw WhoisError(LookupFailure(host, true));
+  if (lookup.Status != ARES_SUCCESS || lookup.Addresses.empty()) throw notFound();
   return std::move(lookup.Addresses);
 }
 
-in_addr ResolveIPv4(const std::string& host, const ResolverSettings& settings, Deadline deadline) {
+in_addr ResolveIPv4(const std::string& host, const ResolverSettings& settings, Deadline deadline,
+                    const std::stop_token& stop) {
   const std::vector<SocketAddress> found =
-      ResolveHost(host, 0, AddressFamilies::IPv4Only, settings, deadline);
+      ResolveHost(host, 0, AddressFamilies::IPv4Only, settings, deadline, stop);
   return reinterpret_cast<const sockaddr_in*>(&found.front().Storage)->sin_addr;
+}
+
+bool IsNumericHost(const std::string& host) { return NumericAddress(host).has_value(); }
+
+std::string AddressText(const SocketAddress& address) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (address.Family() == AF_INET) {
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&address.Storage)->sin_addr, text,
+                sizeof text);
+    return text;
+  }
+  ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&address.Storage)->sin6_addr, text,
+              sizeof text);
+  std::string bracketed = "[";
+  bracketed += text;
+  bracketed += ']';
+  return bracketed;
+}
+
+ResolverSettings ResolverSettingsFromEnvironment() {
+  ResolverSettings settings;
+  const char* servers = std::getenv("VELMORO_DNS_SERVERS");
+  if (servers == nullptr || servers[0] == '\0') return settings;
+  const std::string list(servers);
+  for (std::size_t start = 0; start <= list.size();) {
+    std::size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    if (comma > start) settings.DnsServers.push_back(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return settings;
 }
 
 }  // namespace velmoro

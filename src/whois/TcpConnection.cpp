@@ -16,8 +16,9 @@ namespace velmoro {
 TcpConnection TcpConnection::Open(const std::string& host, std::int32_t port,
                                   const ResolverSettings& resolver, Deadline deadline,
                                   std::stop_token stop) {
-  const std::vector<SocketAddress> addresses = ResolveHost(
-      host, static_cast<std::uint16_t>(port), AddressFamilies::IPv4AndIPv6, resolver, deadline);
+  const std::vector<SocketAddress> addresses =
+      ResolveHost(host, static_cast<std::uint16_t>(port), AddressFamilies::IPv4AndIPv6, resolver,
+                  deadline, stop);
   // Port 0 and numbers outside the port range name no peer.
   if (port <= 0 || port > 65535)
     throw WhoisError(SocketFailure(FailureKind::Connect, EADDRNOTAVAIL));
@@ -47,7 +48,7 @@ TcpConnection TcpConnection::Connect(const SocketAddress& address, Deadline dead
                                      const std::stop_token& stop) {
   FileDescriptor socket(::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!socket.IsOpen())
-    throw WhoisError(NetworkFailure{FailureKind::Connect, errno, "Cannot allocate socket."});
+    throw WhoisError(NetworkFailure{FailureKind::Connect, errno, "Cannot allocate socket.", {}});
   TcpConnection connection(std::move(socket), stop);
   if (::connect(connection.socket_.Get(), address.Get(), address.Length) != 0) {
     if (errno != EINPROGRESS) throw WhoisError(SocketFailure(FailureKind::Connect, errno));

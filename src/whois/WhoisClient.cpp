@@ -20,14 +20,14 @@ std::string WhoisClient::WhoIsQuery(const std::string& domain, std::stop_token s
   const bool direct = SocksInfo.Version == TSocksVersion::svNoSocks;
   TcpConnection connection =
       TcpConnection::Open(direct ? server_ : SocksInfo.Host, direct ? port_ : SocksInfo.Port,
-                          resolver_, connected, std::move(stop));
+                          resolver_, connected, stop);
   switch (SocksInfo.Version) {
     case TSocksVersion::svNoSocks:
       break;
     case TSocksVersion::svSocks4:
       // Looked up only now, with the proxy connection already open.
-      Socks4Handshake(connection, SocksInfo, ResolveIPv4(server_, resolver_, connected), port_,
-                      deadline);
+      Socks4Handshake(connection, SocksInfo, ResolveIPv4(server_, resolver_, connected, stop),
+                      port_, deadline);
       break;
     case TSocksVersion::svSocks4A:
       Socks4AHandshake(connection, SocksInfo, server_, port_, deadline);

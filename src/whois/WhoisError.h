@@ -16,7 +16,7 @@ class WhoisError : public std::runtime_error {
   explicit WhoisError(NetworkFailure failure)
       : std::runtime_error(failure.Text), failure_(std::move(failure)) {}
   WhoisError(FailureKind kind, const std::string& text)
-      : WhoisError(NetworkFailure{kind, 0, text}) {}
+      : WhoisError(NetworkFailure{kind, 0, text, {}}) {}
 
   const NetworkFailure& Failure() const { return failure_; }
 

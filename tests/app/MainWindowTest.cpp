@@ -18,9 +18,12 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <set>
+#include <variant>
 
 #include "BrandOrder.h"
 #include "CheckRunner.h"
@@ -32,6 +35,7 @@
 #include "NameScreen.h"
 #include "ShortlistStore.h"
 #include "ShortlistWindow.h"
+#include "TestDnsServer.h"
 #include "VerdictMarkers.h"
 
 namespace {
@@ -486,8 +490,11 @@ TEST_F(MainWindowTest, ShortlistSurvivesARestartAndADamagedFile) {
 }
 
 // Queries that hang do not hold Stop, closing the Find window or closing the main window, and
-// each leaves no run's thread behind: a thread let go instead of joined would still be waiting.
+// each leaves no run's thread behind: each ends within moments, joined away from the window.
 TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
+  const auto allEnded = [] {
+    return WaitUntil([] { return CheckRunner::ThreadsAlive() == 0; }, 5s);
+  };
   const auto timed = [](const std::function<void()>& action) {
     const auto start = std::chrono::steady_clock::now();
     action();
@@ -500,7 +507,7 @@ TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
   ASSERT_TRUE(window->CheckingListedNames());
   EXPECT_LT(timed([&] { controls().SpeedButton4->click(); }), 5s);  // clearing stops it
   EXPECT_FALSE(window->CheckingListedNames());
-  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
+  EXPECT_TRUE(allEnded());
 
   FindWindow& find = window->Find();
   registries.HangEveryName(true);
@@ -510,12 +517,12 @@ TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
   ASSERT_TRUE(find.Running());
   EXPECT_LT(timed([&] { find.stop->click(); }), 5s);
   EXPECT_FALSE(find.Running());
-  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
+  EXPECT_TRUE(allEnded());
   find.Start();
   ASSERT_TRUE(find.Running());
   EXPECT_LT(timed([&] { find.close(); }), 5s);
   EXPECT_FALSE(find.Running());
-  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
+  EXPECT_TRUE(allEnded());
 
   find.show();
   find.Start();
@@ -526,7 +533,112 @@ TEST_F(MainWindowTest, StoppingEndsARunWhateverTheQueriesDo) {
               window.reset();
             }),
             5s);
-  EXPECT_EQ(CheckRunner::ThreadsAlive(), 0);
+  EXPECT_TRUE(allEnded());
+}
+
+// Stop and a runner's end never wait for the run's thread, which ends on its own: here its name
+// source holds it until the test lets it go.
+TEST_F(MainWindowTest, StopNeverWaitsForTheRunsThread) {
+  ASSERT_TRUE(WaitUntil([] { return CheckRunner::ThreadsAlive() == 0; }, 5s));
+  auto prepared = PrepareCheck(CheckConfig::Read(Settings()), {});
+  ASSERT_TRUE(std::holds_alternative<PreparedCheck>(prepared));
+  std::mutex lock;
+  std::condition_variable wake;
+  bool asked = false;
+  bool released = false;
+  {
+    CheckRunner runner;
+    runner.Start(std::move(std::get<PreparedCheck>(prepared)), [&]() -> std::optional<std::string> {
+      std::unique_lock<std::mutex> guard(lock);
+      asked = true;
+      wake.notify_all();
+      wake.wait(guard, [&] { return released; });
+      return std::nullopt;
+    });
+    std::unique_lock<std::mutex> guard(lock);
+    ASSERT_TRUE(wake.wait_for(guard, 10s, [&] { return asked; }));
+    guard.unlock();
+    runner.Stop();  // with the thread held in its source: a join would never return
+    EXPECT_FALSE(runner.Running());
+    EXPECT_EQ(CheckRunner::ThreadsAlive(), 1);
+  }  // and so is the runner's end
+  EXPECT_EQ(CheckRunner::ThreadsAlive(), 1);
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    released = true;
+  }
+  wake.notify_all();
+  EXPECT_TRUE(WaitUntil([] { return CheckRunner::ThreadsAlive() == 0; }, 5s));
+}
+
+// A name lookup that gets no answer ends within moments of a stop, so the run's thread ends too
+// long before the lookup's limit of 20 s.
+TEST_F(MainWindowTest, AStoppedRunEndsWhileItsLookupsHang) {
+  velmoro::testing::TestDnsServer silent({}, velmoro::testing::TestDnsServer::Mode::Silent);
+  CheckConfig config = CheckConfig::Read(Settings());
+  config.RdapBase = QStringLiteral("https://rdap.test/");
+  config.WhoisServer = QStringLiteral("whois.test:43");
+  for (const QString& source : {QStringLiteral("rdap"), QStringLiteral("whois")}) {
+    config.Source = source;
+    auto prepared = PrepareCheck(config, {});
+    ASSERT_TRUE(std::holds_alternative<PreparedCheck>(prepared));
+    PreparedCheck check = std::move(std::get<PreparedCheck>(prepared));
+    check.Run.Settings.Resolver = {{silent.Address()}};
+    CheckRunner runner;
+    auto next = std::make_shared<int>(0);
+    runner.Start(std::move(check), [next]() -> std::optional<std::string> {
+      if (*next == 4) return std::nullopt;
+      return "name" + std::to_string((*next)++);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return silent.Queries() >= 1; }, 10s));
+    const auto stopped = std::chrono::steady_clock::now();
+    runner.Stop();
+    EXPECT_TRUE(WaitUntil([] { return CheckRunner::ThreadsAlive() == 0; }, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 10s);
+  }
+}
+
+// The window takes an RDAP base or bootstrap by the rules and in the words of velmoro-cli, and
+// TLDs as names are converted.
+TEST(CheckConfigTest, UrlsFollowTheRulesOfTheCommandLine) {
+  const struct {
+    QString Base;
+    QString Bootstrap;
+    std::string Error;  // empty: the run is prepared
+  } cases[] = {
+      {QStringLiteral("https://rdap.example/"), {}, ""},
+      {QStringLiteral("HTTP://127.0.0.1:8080/"), {}, ""},
+      {QStringLiteral("http://rdap.example.test:8080/"),
+       {},
+       "RDAP base: expected an https:// URL (http:// only on a loopback address)"},
+      {QStringLiteral("http://u@127.0.0.1:8080/"),
+       {},
+       "RDAP base: an RDAP base URL must not hold a user or password"},
+      {QStringLiteral("ftp://127.0.0.1/"), {}, "RDAP base: expected an http:// or https:// URL"},
+      {{}, QStringLiteral("https://rdap.example/dns.json"), ""},
+      {{},
+       QStringLiteral("http://rdap.example/dns.json"),
+       "RDAP bootstrap: expected an https:// URL (http:// only on a loopback address)"},
+      {{},
+       QStringLiteral("https://ann:pw@rdap.example/dns.json"),
+       "RDAP bootstrap: an RDAP bootstrap URL must not hold a user or password"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Base.toStdString() + c.Bootstrap.toStdString());
+    CheckConfig config;
+    config.Cache = false;
+    config.RdapBase = c.Base;
+    config.RdapBootstrap = c.Bootstrap;
+    const auto prepared = PrepareCheck(config, {});
+    if (c.Error.empty()) {
+      EXPECT_TRUE(std::holds_alternative<PreparedCheck>(prepared));
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(prepared));
+      EXPECT_EQ(std::get<std::string>(prepared), c.Error);
+    }
+  }
+  EXPECT_EQ(TldsOf(QStringLiteral(" рф , COM,com")), (std::vector<std::string>{"xn--p1ai", "com"}));
+  EXPECT_EQ(TldsOf(QStringLiteral("com,")), std::nullopt);
 }
 
 }  // namespace

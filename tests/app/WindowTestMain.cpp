@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "CheckRunner.h"
+
 int main(int argc, char** argv) {
   const std::filesystem::path home =
       std::filesystem::temp_directory_path() / ("velmoro-window-test-" + std::to_string(getpid()));
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
+  CheckRunner::WaitForEndingRuns();
   std::filesystem::remove_all(home);
   return status;
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +18,10 @@
 #include "RdapVerdict.h"
 #include "ScriptedHttpServer.h"
 #include "ScriptedServer.h"
+#include "ServerUrl.h"
 #include "TempDir.h"
+#include "TestDnsServer.h"
+#include "Transport.h"
 
 namespace velmoro {
 namespace {
@@ -76,16 +80,46 @@ TEST(RdapReply, EachAnswerGivesItsVerdict) {
        "HTTP 200",
        {},
        {}},
+      {"the domain's object, class name in capitals",
+       Answer(200, R"({"objectClassName":"DOMAIN","ldhName":"example.com"})"),
+       Availability::Taken,
+       "HTTP 200",
+       {},
+       {}},
       {"another name's object",
-       Answer(200, R"({"ldhName":"example.net"})"),
+       Answer(200, R"({"objectClassName":"domain","ldhName":"example.net"})"),
        Availability::Unknown,
        "answer about example.net",
        {},
        {}},
       {"another name with control bytes",
-       Answer(200, R"({"ldhName":"a\u001b[2J\n.com"})"),
+       Answer(200, R"({"objectClassName":"domain","ldhName":"a\u001b[2J\n.com"})"),
        Availability::Unknown,
        "answer about a\\x1B[2J\\x0A.com",
+       {},
+       {}},
+      {"an entity of the same name",
+       Answer(200, R"({"objectClassName":"entity","ldhName":"example.com"})"),
+       Availability::Unknown,
+       "not an RDAP domain object",
+       {},
+       {}},
+      {"a nameserver of the same name",
+       Answer(200, R"({"objectClassName":"nameserver","ldhName":"example.com"})"),
+       Availability::Unknown,
+       "not an RDAP domain object",
+       {},
+       {}},
+      {"an object of no class",
+       Answer(200, R"({"ldhName":"example.com"})"),
+       Availability::Unknown,
+       "not an RDAP domain object",
+       {},
+       {}},
+      {"a class that is not a string",
+       Answer(200, R"({"objectClassName":["domain"],"ldhName":"example.com"})"),
+       Availability::Unknown,
+       "not an RDAP domain object",
        {},
        {}},
       {"a web page",
@@ -134,11 +168,11 @@ TEST(RdapReply, EachAnswerGivesItsVerdict) {
        {},
        WithBodyBytes(4096)},
       {"body at the limit",
-       Answer(200, R"({"ldhName":"example.com"})"),
+       Answer(200, R"({"objectClassName":"domain","ldhName":"example.com"})"),
        Availability::Taken,
        "HTTP 200",
        {},
-       WithBodyBytes(25)},
+       WithBodyBytes(52)},
       {"silent past the time limit",
        Hanging(5s),
        Availability::Unknown,
@@ -176,7 +210,12 @@ TEST(RdapReply, A404IsFreeOnlyWhenItIsAnRdapAnswer) {
   } cases[] = {
       {"", Availability::Free, "HTTP 404"},
       {R"({"errorCode":404,"title":"Not Found"})", Availability::Free, "HTTP 404"},
-      {R"({"rdapConformance":["rdap_level_0"]})", Availability::Free, "HTTP 404"},
+      {R"({"rdapConformance":["rdap_level_0"],"errorCode":404})", Availability::Free, "HTTP 404"},
+      // Gateways and CDNs answer a wrong path with JSON of their own.
+      {R"({"rdapConformance":["rdap_level_0"]})", Availability::Unknown, kNotRdap},
+      {R"({"message":"Not Found"})", Availability::Unknown, kNotRdap},
+      {R"({"error":"no route","status":404})", Availability::Unknown, kNotRdap},
+      {"{}", Availability::Unknown, kNotRdap},
       {"<html><head><title>404 Not Found</title></head></html>", Availability::Unknown, kNotRdap},
       {"Not Found", Availability::Unknown, kNotRdap},
       {R"({"errorCode":500})", Availability::Unknown, kNotRdap},
@@ -216,7 +255,7 @@ TEST(RdapReply, RefusedConnectionIsUnknownWithTheReason) {
 
 TEST(RdapReply, FailureTextIsMadePrintable) {
   HttpReply reply;
-  reply.Failure = NetworkFailure{FailureKind::Other, 0, "bad\tthing\r\nhere"};
+  reply.Failure = NetworkFailure{FailureKind::Other, 0, "bad\tthing\r\nhere", {}};
   EXPECT_EQ(ReadRdapReply("example.com", reply).Result.Detail, "bad\\x09thing here");
 }
 
@@ -286,12 +325,14 @@ struct ProxyCase {
   std::vector<std::pair<std::string, std::string>> Exchange;
 };
 
-// The proxy is handed the server's name, never an address: nothing is looked up on this machine.
+// The proxy is handed the server's name, never an address: nothing is looked up on this machine
+// but the proxy's own name. (The DNS server knows no other: a lookup of the server would fail.)
 TEST(HttpSession, ProxyIsHandedTheServerNameAndTheUser) {
-  // Were it looked up here after all, localhost at least asks no DNS server.
-  const std::string name = "localhost";
+  testing::TestDnsServer dns(std::vector<testing::DnsHost>{{"proxy.test", {"127.0.0.1"}, {}}});
+  const std::string name = "rdap.example.test";
   const std::string port80 = Bytes({0, 80});
-  const std::string nameRequest = Bytes({5, 1, 0, 3, 9}) + name + port80;
+  const std::string nameRequest =
+      Bytes({5, 1, 0, 3, static_cast<int>(name.size())}) + name + port80;
   const std::string granted5 = Bytes({5, 0, 0, 1, 127, 0, 0, 1, 0, 80});
   const std::vector<ProxyCase> cases = {
       {TSocksVersion::svSocks5,
@@ -325,11 +366,11 @@ TEST(HttpSession, ProxyIsHandedTheServerNameAndTheUser) {
     });
     SocksInfo socks;
     socks.Version = c.Version;
-    socks.Host = "127.0.0.1";
+    socks.Host = "proxy.test";
     socks.Port = proxy.Port();
     socks.UserID = c.User;
     socks.Password = c.Password;
-    HttpSession session(socks);
+    HttpSession session(socks, RdapLimits(), {{dns.Address()}});
     const HttpReply reply = session.Get("http://" + name + "/domain/example.com");
     EXPECT_FALSE(reply.Failure);
     EXPECT_EQ(reply.Status, 404);
@@ -372,6 +413,55 @@ TEST(ScriptedHttpServer, CountsConnectionsAndRequestsAtOnce) {
   EXPECT_EQ(server.ConnectionsOpen(), 0);
 }
 
+// Names are looked up through the DNS server of the settings, as WHOIS's are; libcurl looks up
+// none itself. A failed or timed-out lookup names the host, and a stop cuts a lookup short.
+TEST(HttpSession, NamesAreLookedUpThroughTheResolverSettings) {
+  ScriptedHttpServer server([](const HttpRequest&) { return Answer(404); });
+  testing::TestDnsServer dns(std::vector<testing::DnsHost>{{"rdap.test", {"127.0.0.1"}, {}}});
+  testing::TestDnsServer silent({}, testing::TestDnsServer::Mode::Silent);
+  NetworkLimits limits = RdapLimits();
+  limits.Connect = 300ms;
+  const std::string port = std::to_string(server.Port());
+  const struct {
+    std::string Url;
+    const testing::TestDnsServer& Dns;
+    std::string Detail;  // of the verdict; empty when the server answered
+  } cases[] = {
+      {"http://rdap.test:" + port + "/domain/example.com", dns, ""},
+      {"http://RDAP.Test:" + port + "/domain/example.com", dns, ""},
+      {"http://missing.test:" + port + "/domain/example.com", dns,
+       "could not look up missing.test"},
+      {"http://rdap.test:" + port + "/domain/example.com", silent, "could not look up rdap.test"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Url);
+    HttpSession session({}, limits, {{c.Dns.Address()}});
+    const HttpReply reply = session.Get(c.Url);
+    if (c.Detail.empty()) {
+      EXPECT_FALSE(reply.Failure);
+      EXPECT_EQ(reply.Status, 404);
+    } else {
+      EXPECT_EQ(ReadRdapReply("example.com", reply).Result.Detail, c.Detail);
+    }
+  }
+  EXPECT_EQ(server.Requests().size(), 2u);
+
+  std::stop_source stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(200ms);
+    stop.request_stop();
+  });
+  limits.Connect = 60s;
+  HttpSession session({}, limits, {{silent.Address()}});
+  const auto started = std::chrono::steady_clock::now();
+  const HttpReply stopped = session.Get("https://rdap.test/domain/example.com", stop.get_token());
+  stopper.join();
+  ASSERT_TRUE(stopped.Failure);
+  EXPECT_EQ(stopped.Failure->Kind, FailureKind::Stopped);
+  // Generous: the lookup alone would wait a minute.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+}
+
 // The proxy's handshake is part of connecting, so a silent proxy meets the connect limit.
 TEST(HttpSession, SilentProxyMeetsTheConnectLimit) {
   ScriptedServer proxy([](ScriptedPeer& peer) {
@@ -392,18 +482,81 @@ TEST(HttpSession, SilentProxyMeetsTheConnectLimit) {
   EXPECT_EQ(reading.Result.Detail, "Timed out connecting (limit 300 ms).");
 }
 
-TEST(RetryAfterDelay, WholeSecondsUpToHalfAMinuteAndOneSecondOtherwise) {
+// Seconds up to half a minute; an HTTP date, in any of its three forms, is the time until then
+// from 1 s to 30 s; anything else is 1 s.
+// The server a URL names, however it is spelt, and whether it may serve verdicts.
+TEST(RdapUrls, EachSpellingOfAServerIsOneServer) {
+  constexpr const char* kHttpsOnly =
+      "expected an https:// URL (http:// only on a loopback address)";
+  constexpr const char* kLogin = "an RDAP base URL must not hold a user or password";
+  constexpr const char* kNotAUrl = "expected an http:// or https:// URL";
+  const struct {
+    std::string Url;
+    std::string Key;  // empty: no server
+    std::optional<std::string> Problem;
+  } cases[] = {
+      {"https://rdap.verisign.com/com/v1/", "https://rdap.verisign.com:443", std::nullopt},
+      {"HTTPS://RDAP.Verisign.COM:443/net/v1/", "https://rdap.verisign.com:443", std::nullopt},
+      {"http://127.0.0.1:8080/rdap/", "http://127.0.0.1:8080", std::nullopt},
+      {"HTTP://127.0.0.1:8080", "http://127.0.0.1:8080", std::nullopt},
+      {"http://localhost/", "http://localhost:80", std::nullopt},
+      {"http://[::1]:8080/", "http://[::1]:8080", std::nullopt},
+      {"https://bücher.example/", "https://xn--bcher-kva.example:443", std::nullopt},
+      {"http://u@127.0.0.1:8080/", "http://127.0.0.1:8080", kLogin},
+      {"https://ann:s3cret@rdap.example/", "https://rdap.example:443", kLogin},
+      {"https://:@rdap.example/", "https://rdap.example:443", kLogin},
+      {"http://rdap.example.test:8080/", "http://rdap.example.test:8080", kHttpsOnly},
+      {"http://128.0.0.1/", "http://128.0.0.1:80", kHttpsOnly},
+      {"ftp://127.0.0.1/", "ftp://127.0.0.1:21", kNotAUrl},
+      {"https://", "", kNotAUrl},
+      {"rdap.example/", "", kNotAUrl},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Url);
+    const std::optional<ServerUrl> server = ParseServerUrl(c.Url);
+    EXPECT_EQ(server ? server->Key() : "", c.Key);
+    EXPECT_EQ(RdapUrlProblem(c.Url), c.Problem);
+    EXPECT_EQ(IsAllowedRdapUrl(c.Url), !c.Problem);
+  }
+  EXPECT_EQ(RdapUrlProblem("https://a:b@x/", "RDAP bootstrap URL"),
+            "an RDAP bootstrap URL must not hold a user or password");
+  EXPECT_EQ((Query{Protocol::Rdap, "a.com", "HTTP://127.0.0.1:8080/x/", {}}.PaceKey()),
+            (Query{Protocol::Rdap, "a.com", "http://127.0.0.1:8080/y/", {}}.PaceKey()));
+  EXPECT_EQ((Query{Protocol::Whois, "a.com", {}, {"WHOIS.Example", 43}}.Source()),
+            "whois.example:43");
+}
+
+TEST(RetryAfterDelay, SecondsOrTheTimeUntilADateWithinHalfAMinute) {
+  // Wed, 21 Oct 2015 07:28:00 GMT
+  const auto now = std::chrono::system_clock::from_time_t(1445412480);
   const struct {
     std::string Value;
     std::chrono::milliseconds Delay;
   } cases[] = {
-      {"", 1s},    {"0", 0s},   {"5", 5s},
-      {"30", 30s}, {"31", 30s}, {"999999999999999999999", 30s},
-      {"-3", 1s},  {" 7 ", 7s}, {"\t12", 12s},
-      {"1.5", 1s}, {"5 s", 1s}, {"Wed, 21 Oct 2015 07:28:00 GMT", 1s},
+      {"", 1s},
+      {"0", 0s},
+      {"5", 5s},
+      {"30", 30s},
+      {"31", 30s},
+      {"999999999999999999999", 30s},
+      {"-3", 1s},
+      {" 7 ", 7s},
+      {"\t12", 12s},
+      {"1.5", 1s},
+      {"5 s", 1s},
+      {"Wed, 21 Oct 2015 07:28:12 GMT", 12s},
+      {"Wednesday, 21-Oct-15 07:28:20 GMT", 20s},
+      {"Wed Oct 21 07:28:25 2015", 25s},
+      {"Wed, 21 Oct 2015 07:29:00 GMT", 30s},
+      {"Wed, 21 Oct 2015 08:28:00 GMT", 30s},
+      {"Wed, 2 Oct 22015 03:28:00 GMT", 30s},
+      {"Wed, 21 Oct 2015 07:28:00 GMT", 1s},
+      {"Tue, 20 Oct 2015 07:28:00 GMT", 1s},
+      {"Wed, 21 Oct 2015 07:28:00.5 GMT", 1s},
+      {"soon", 1s},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RetryAfterDelay(c.Value), c.Delay) << '"' << c.Value << '"';
+    EXPECT_EQ(RetryAfterDelay(c.Value, now), c.Delay) << '"' << c.Value << '"';
   }
 }
 
@@ -432,7 +585,8 @@ const char* const kBootstrap = R"({
     [["example", "TEST"], ["http://rdap.example.test/", "https://rdap.example.test/v1"]],
     [["plain"], ["http://rdap.plain.test/"]],
     [["com"], ["https://elsewhere.test/"]],
-    [["org", "example"], ["https://rdap.org.test/"]]
+    [["org", "example"], ["https://rdap.org.test/"]],
+    [["login"], ["https://ann:s3cret@rdap.login.test/", "HTTPS://rdap.login.test/"]]
   ]
 })";
 
@@ -444,6 +598,7 @@ TEST(RdapBases, BootstrapAddsTheFirstHttpsBaseOfEachService) {
   EXPECT_EQ(bases.BaseFor("org"), "https://rdap.org.test/");
   EXPECT_EQ(bases.BaseFor("plain"), std::nullopt);
   EXPECT_EQ(bases.BaseFor("com"), "https://rdap.verisign.com/com/v1/");
+  EXPECT_EQ(bases.BaseFor("login"), "HTTPS://rdap.login.test/");
 }
 
 TEST(RdapBases, MalformedBootstrapThrowsAndAddsNothing) {

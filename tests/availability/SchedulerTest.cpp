@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,8 +34,16 @@ Answer RateLimited(std::chrono::milliseconds pause) {
   return answer;
 }
 
+// The scheduler's word on a confirmation: nothing when the source recognised its known-taken name,
+// otherwise the detail its free verdict becomes.
+using Confirmation = std::optional<std::string>;
+const Confirmation kRecognised;
+Confirmation Refused(const std::string& source) {
+  return "unconfirmed: " + source + " did not recognise example.com (HTTP 404)";
+}
+
 // An answer to the step before, or the scheduler's word on a confirmation.
-using Event = std::variant<Answer, bool>;
+using Event = std::variant<Answer, Confirmation>;
 
 struct PlanCase {
   std::string Name;
@@ -68,7 +77,14 @@ TEST(DomainPlan, EachRunOfAnswersGivesItsSteps) {
   const Answer whoisFree = Said(Free, Whois, "no match");
   const Answer whoisSilent = Said(Unknown, Whois, "empty answer");
   const PlanCase cases[] = {
-      {"confirmed free", CheckSources::Auto, true, {free, true}, "R C =", Free, Rdap, "HTTP 404"},
+      {"confirmed free",
+       CheckSources::Auto,
+       true,
+       {free, kRecognised},
+       "R C =",
+       Free,
+       Rdap,
+       "HTTP 404"},
       {"taken needs no confirmation",
        CheckSources::Auto,
        true,
@@ -80,7 +96,7 @@ TEST(DomainPlan, EachRunOfAnswersGivesItsSteps) {
       {"unconfirmed RDAP, confirmed WHOIS",
        CheckSources::Auto,
        true,
-       {free, false, whoisFree, true},
+       {free, Refused("rdap"), whoisFree, kRecognised},
        "R C W C =",
        Free,
        Whois,
@@ -88,24 +104,24 @@ TEST(DomainPlan, EachRunOfAnswersGivesItsSteps) {
       {"unconfirmed everywhere",
        CheckSources::Auto,
        true,
-       {free, false, whoisFree, false},
+       {free, Refused("rdap"), whoisFree, Refused("whois")},
        "R C W C =",
        Unknown,
        Whois,
-       "unconfirmed: 127.0.0.1:43 did not recognise example.com (RDAP: unconfirmed: "
-       "https://rdap.test/ did not recognise example.com)"},
+       "unconfirmed: whois did not recognise example.com (HTTP 404) (RDAP: unconfirmed: rdap did "
+       "not recognise example.com (HTTP 404))"},
       {"unconfirmed RDAP alone",
        CheckSources::Rdap,
        true,
-       {free, false},
+       {free, Refused("rdap")},
        "R C =",
        Unknown,
        Rdap,
-       "unconfirmed: https://rdap.test/ did not recognise example.com"},
+       "unconfirmed: rdap did not recognise example.com (HTTP 404)"},
       {"retry after the pause",
        CheckSources::Rdap,
        true,
-       {RateLimited(2s), free, true},
+       {RateLimited(2s), free, kRecognised},
        "R R@2000 C =",
        Free,
        Rdap,
@@ -129,7 +145,7 @@ TEST(DomainPlan, EachRunOfAnswersGivesItsSteps) {
       {"no RDAP server",
        CheckSources::Auto,
        false,
-       {whoisFree, true},
+       {whoisFree, kRecognised},
        "W C =",
        Free,
        Whois,
@@ -137,11 +153,11 @@ TEST(DomainPlan, EachRunOfAnswersGivesItsSteps) {
       {"WHOIS alone, unconfirmed",
        CheckSources::Whois,
        true,
-       {whoisFree, false},
+       {whoisFree, Confirmation("127.0.0.1:43 said example.com is not registered")},
        "W C =",
        Unknown,
        Whois,
-       "unconfirmed: 127.0.0.1:43 did not recognise example.com"},
+       "127.0.0.1:43 said example.com is not registered"},
   };
   const auto start = DomainPlan::Clock::time_point(1h);
   for (const PlanCase& c : cases) {
@@ -173,7 +189,7 @@ TEST(DomainPlan, EachRunOfAnswersGivesItsSteps) {
         EXPECT_EQ(confirm.Tld, "com");
         EXPECT_EQ(confirm.KnownTaken.Domain, "example.com");
         EXPECT_EQ(confirm.KnownTaken.Source(), confirm.Source);
-        plan.TakeConfirmation(std::get<bool>(c.Events[next++]));
+        plan.TakeConfirmation(std::get<Confirmation>(c.Events[next++]));
       }
     }
     EXPECT_EQ(steps, c.Steps);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,49 @@ TEST_F(VerdictCacheTest, ConfirmationIsKeptForADayPerSourceTldAndName) {
     EXPECT_EQ(cache.IsConfirmed(c.Source, c.Tld, c.Name, c.At), c.Confirmed)
         << c.Source << " " << c.Tld << " " << c.Name;
   }
+}
+
+TEST_F(VerdictCacheTest, AForgottenConfirmationCountsNoMore) {
+  VerdictCache cache(path_);
+  const std::string rdap = "https://rdap.example:443";
+  cache.KeepConfirmation(rdap, "io", "nic.io", kNoon);
+  cache.KeepConfirmation(rdap, "sh", "nic.sh", kNoon);
+  cache.ForgetConfirmation(rdap, "io", "nic.io");
+  EXPECT_FALSE(cache.IsConfirmed(rdap, "io", "nic.io", kNoon + 1h));
+  EXPECT_TRUE(cache.IsConfirmed(rdap, "sh", "nic.sh", kNoon + 1h));
+  cache.ForgetConfirmation(rdap, "io", "nic.io");  // twice is no error
+}
+
+// Rows another program wrote, or a clock that was wrong: a time more than a minute ahead, or one
+// that is not a number, would never expire, so it counts as nothing kept.
+TEST_F(VerdictCacheTest, TimesInTheFutureOrNotNumbersCountAsNone) {
+  {
+    VerdictCache cache(path_);
+    cache.KeepConfirmation("https://ahead:443", "io", "nic.io", kNoon + 2min);
+    cache.KeepConfirmation("https://skewed:443", "io", "nic.io", kNoon + 50s);
+    cache.Keep(TakenPer(VerdictSource::Rdap, "ahead.com"), kNoon + 2min);
+    cache.Keep(TakenPer(VerdictSource::Rdap, "skewed.com"), kNoon + 50s);
+    cache.KeepConfirmation("https://text:443", "io", "nic.io", kNoon);
+    cache.Keep(TakenPer(VerdictSource::Rdap, "text.com"), kNoon);
+  }
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &database), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(database,
+                         "UPDATE confirmations SET confirmed_at = 'soon' WHERE source LIKE "
+                         "'%text%'; UPDATE taken SET checked_at = 'soon' WHERE domain = 'text.com'",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(database);
+
+  VerdictCache cache(path_);
+  EXPECT_FALSE(cache.IsConfirmed("https://ahead:443", "io", "nic.io", kNoon));
+  EXPECT_TRUE(cache.IsConfirmed("https://skewed:443", "io", "nic.io", kNoon));
+  EXPECT_FALSE(cache.IsConfirmed("https://text:443", "io", "nic.io", kNoon));
+  EXPECT_FALSE(cache.FindTaken("ahead.com", kNoon).has_value());
+  EXPECT_TRUE(cache.FindTaken("skewed.com", kNoon).has_value());
+  EXPECT_FALSE(cache.FindTaken("text.com", kNoon).has_value());
+  // Once the time has come, a row ahead counts as any other.
+  EXPECT_TRUE(cache.IsConfirmed("https://ahead:443", "io", "nic.io", kNoon + 1min));
 }
 
 TEST_F(VerdictCacheTest, OnlyTakenVerdictsFromARegistryAreKept) {

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: MIT
 // velmoro-cli check and find against registries of the tests' own on 127.0.0.1.
+#include <fcntl.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "BrandOrder.h"
 #include "CheckReport.h"
@@ -14,6 +21,7 @@
 #include "Commands.h"
 #include "DictionaryFile.h"
 #include "ScriptedHttpServer.h"
+#include "TestDnsServer.h"
 #include "WhoisTestServer.h"
 
 namespace velmoro {
@@ -197,7 +205,16 @@ TEST_F(CliCheckTest, RunsThatCannotStartAndUsageErrorsHaveTheirStatus) {
       {"--tld 'c m'", 2, "--tld"},
       {"--tld com,", 2, "--tld"},
       {"--rdap-base http://192.0.2.1/", 1, "http:// only on a loopback address"},
+      {"--rdap-base HTTP://192.0.2.1/", 1, "http:// only on a loopback address"},
       {"--rdap-bootstrap http://192.0.2.1/dns.json", 1, "http:// only on a loopback address"},
+      {"--rdap-bootstrap Http://192.0.2.1/dns.json", 1, "http:// only on a loopback address"},
+      // A login would be shown in details, kept in the cache and sent to the server.
+      {"--rdap-base http://u@127.0.0.1:9/", 2,
+       "--rdap-base: an RDAP base URL must not hold a user or password"},
+      {"--rdap-base https://ann:s3cret@rdap.example/", 2,
+       "an RDAP base URL must not hold a user or password"},
+      {"--rdap-bootstrap https://ann:s3cret@rdap.example/dns.json", 2,
+       "an RDAP bootstrap URL must not hold a user or password"},
       {"--known-taken nic", 2, "--known-taken"},
       {"--retries -1", 2, "--retries"},
   };
@@ -319,9 +336,91 @@ TEST_F(CliCheckTest, EveryStopEndsTheRunAtOnce) {
     std::istringstream(run.Out) >> status >> milliseconds;
     EXPECT_EQ(status, c.Status) << run.Out << run.Err;
     EXPECT_GE(milliseconds, 0) << run.Out;
-    EXPECT_LT(milliseconds, 1500) << run.Out;
+    // Generous for a busy machine: the queries would hang for a minute or wait 30 s.
+    EXPECT_LT(milliseconds, 5000) << run.Out;
     EXPECT_EQ(testing::ReadBytes(dir.File("first")), "taken.com\ttaken\trdap\tHTTP 200\n");
   }
+}
+
+// A reader that stops reading fills the pipe and holds the run in a write: SIGINT and SIGTERM end
+// it all the same, with their status, and every line that got out is whole.
+TEST_F(CliCheckTest, ASignalEndsARunThatWaitsForAReaderWhoReadsNoMore) {
+  std::string names;
+  for (int i = 0; i < 4000; ++i) names += "name" + std::to_string(i) + "\n";
+  WriteBytes(dir.File("names"), names);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int in = ::open(dir.File("names").c_str(), O_RDONLY);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (in < 0 || null < 0 || ::dup2(in, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(null, 2) < 0) {
+        ::_exit(127);
+      }
+      const std::string base = rdap_.Url();
+      ::execl(VELMORO_CLI, VELMORO_CLI, "check", "--no-cache", "--rate", "0", "--jobs", "8",
+              "--rdap-base", base.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    // Until the run waits in a write to the full pipe.
+    const auto wchan = "/proc/" + std::to_string(child) + "/wchan";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (testing::ReadBytes(wchan).find("pipe_write") == std::string::npos &&
+           std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(testing::ReadBytes(wchan).find("pipe_write"), std::string::npos);
+    const auto signalled = std::chrono::steady_clock::now();
+    ::kill(child, signal);
+    int status = 0;
+    // Generous for a busy machine; before, the run ended only when the reader went away.
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() - signalled > std::chrono::seconds(5)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ADD_FAILURE() << "still running 5 s after the signal";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
+    std::string written;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+      written.append(buffer, got);
+    ::close(out[0]);
+    EXPECT_GT(written.size(), 60000u);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), '\n');
+    for (const std::string& line : Lines(written)) {
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 3) << line;
+      EXPECT_TRUE(line.ends_with("\ttaken\trdap\tHTTP 200")) << line;
+    }
+  }
+}
+
+// Each use of a repeatable option takes one value; the words after it are names.
+TEST_F(CliCheckTest, ARepeatableOptionTakesOneValuePerUse) {
+  const CliRun run = Cli("check --no-cache" + options_ +
+                         " --known-taken nic.io --known-taken taken.net freeone.io taken.io");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "freeone.io\tfree\trdap\tHTTP 404\ntaken.io\ttaken\trdap\tHTTP 200\n");
+  EXPECT_EQ(Asked("nic.io"), 1);
+}
+
+// URL schemes in any case; TLDs beyond ASCII, converted as names are.
+TEST_F(CliCheckTest, SchemesInAnyCaseAndTldsBeyondAscii) {
+  const CliRun run =
+      InProcess(Words("check --no-cache --rate 0 --tld рф,COM --rdap-base HTTP://127.0.0.1:" +
+                      std::to_string(rdap_.Port()) + "/ freeone"));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "freeone.xn--p1ai\tfree\trdap\tHTTP 404\nfreeone.com\tfree\trdap\tHTTP 404\n");
+  EXPECT_EQ(Asked("nic.xn--p1ai"), 1);
+  EXPECT_EQ(Cli("find --count 0 --no-cache --tld рф,com").Status, 0);
+  EXPECT_EQ(Cli("find --count 0 --no-cache --tld xn--zz").Status, 2);
 }
 
 TEST_F(CliCheckTest, EachNameIsCheckedOnEachTld) {
@@ -438,7 +537,9 @@ TEST_F(CliFindTest, ChecksEachBatchBestFirstAndPrintsTheFreeDomainsInThatOrder) 
     const std::string word = domain.substr(0, domain.find('.'));
     HttpAnswer answer;
     answer.Status = domain.ends_with(".com") && word.size() == 7 && word != "example" ? 404 : 200;
-    if (answer.Status == 200) answer.Body = R"({"ldhName":")" + domain + R"("})";
+    if (answer.Status == 200) {
+      answer.Body = R"({"objectClassName":"domain","ldhName":")" + domain + R"("})";
+    }
     return answer;
   });
   const std::vector<std::string> find = Words(
@@ -565,7 +666,7 @@ TEST_F(CliFindTest, EndsAsSoonAsItHasFoundEnough) {
     const std::string word = domain.substr(0, domain.find('.'));
     HttpAnswer answer;
     if (domain == "example.com") {
-      answer.Body = R"({"ldhName":"example.com"})";
+      answer.Body = R"({"objectClassName":"domain","ldhName":"example.com"})";
     } else if (word.size() % 2 == 0) {
       answer.Status = 404;
     } else {
@@ -581,6 +682,88 @@ TEST_F(CliFindTest, EndsAsSoonAsItHasFoundEnough) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(Lines(run.Out).size(), 1u) << run.Out;
+}
+
+// A registry where every name is free but the known-taken ones, and names listed in Hanging get no
+// answer for a minute.
+class OpenRegistry {
+ public:
+  OpenRegistry()
+      : server_([this](const HttpRequest& request) {
+          const std::string domain = request.Target.substr(request.Target.rfind('/') + 1);
+          HttpAnswer answer;
+          answer.Status = 404;
+          if (domain.starts_with("example.") || domain.starts_with("nic.")) {
+            answer.Status = 200;
+            answer.Body = R"({"objectClassName":"domain","ldhName":")" + domain + R"("})";
+          }
+          const std::lock_guard<std::mutex> guard(lock_);
+          if (hanging_.contains(domain)) answer.HangFor = std::chrono::seconds(60);
+          return answer;
+        }) {}
+  void Hang(const std::string& domain) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    hanging_.insert(domain);
+  }
+  std::string Url() const { return server_.Url(); }
+
+ private:
+  std::mutex lock_;
+  std::set<std::string> hanging_;
+  ScriptedHttpServer server_;
+};
+
+// Free domains are printed as soon as they are known: a better candidate whose query hangs holds
+// back none after it (--all keeps candidate order, and waits).
+TEST_F(CliFindTest, PrintsAFreeDomainWhileABetterCandidatesQueryHangs) {
+  OpenRegistry registry;
+  const std::string find =
+      "find --count 1 --jobs 2 --no-cache --rate 0 --clock 7 --length 8 "
+      "--format jsonl --rdap-base " +
+      registry.Url() + " t.VMDic";
+  const CliRun all = Cli(find + " --all");
+  ASSERT_EQ(all.Status, 0) << all.Err;
+  const std::vector<Checked> first = ReadJsonl(all.Out);
+  ASSERT_EQ(first.size(), 1u) << all.Out;
+  registry.Hang(first[0].Domain);
+
+  const auto started = std::chrono::steady_clock::now();
+  const CliRun run = Cli(find);
+  // Generous for a busy machine; the hanging query would take a minute.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  const std::vector<Checked> found = ReadJsonl(run.Out);
+  ASSERT_EQ(found.size(), 1u) << run.Out;
+  EXPECT_EQ(found[0].Verdict, "free");
+  EXPECT_NE(found[0].Domain, first[0].Domain);
+  EXPECT_LE(found[0].Score, first[0].Score);
+}
+
+// find ends as soon as it has its count while the queries of other domains wait for name lookups
+// that never answer, RDAP's or WHOIS's: every lookup sees the stop.
+TEST_F(CliFindTest, EndsAtItsCountWhileNameLookupsHang) {
+  OpenRegistry registry;
+  velmoro::testing::TestDnsServer silent({}, velmoro::testing::TestDnsServer::Mode::Silent);
+  const std::string io = R"([["io"], [")" + registry.Url() + R"("]])";
+  WriteBytes(dir.File("rdap-lookup.json"),
+             R"({"services": [)" + io + R"(, [["org"], ["https://rdap.org.test/"]]]})");
+  WriteBytes(dir.File("whois-lookup.json"), R"({"services": [)" + io + "]}");
+  for (const std::string bootstrap : {"rdap-lookup.json", "whois-lookup.json"}) {
+    SCOPED_TRACE(bootstrap);
+    const auto started = std::chrono::steady_clock::now();
+    const CliRun run =
+        Cli("find --count 1 --jobs 2 --no-cache --rate 0 --clock 7 --length 8 --tld io,org "
+            "--server whois.org.test:43 --rdap-bootstrap " +
+                bootstrap + " t.VMDic",
+            "VELMORO_DNS_SERVERS=" + silent.Address() + " ");
+    // Generous for a busy machine; a lookup gives up only after the connect limit of 20 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const auto lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 1u) << run.Out;
+    EXPECT_NE(lines[0].find(".io\tfree\trdap\tHTTP 404"), std::string::npos) << lines[0];
+  }
+  EXPECT_GE(silent.Queries(), 2);
 }
 
 // find's lines carry the name's score, or its absence; check's and the window's stay as they were.

@@ -87,12 +87,29 @@ TEST_F(CliTest, RefusalsExitOneWithTheirMessage) {
   EXPECT_EQ(ReadBytes(dir.File("keep.VMDic")), "keep");
 }
 
-TEST_F(CliTest, UsageErrorsExitTwoWithUsage) {
-  for (const std::string arguments :
-       {"", "frobnicate", "learn in.txt", "generate --count many", "generate --clock -1", "dump"}) {
+// A usage error is its one line and where to read more, in both programs; the whole --help would
+// bury it.
+TEST_F(CliTest, UsageErrorsExitTwoWithOneLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "velmoro-cli: A subcommand is required"},
+      {"frobnicate", "velmoro-cli: A subcommand is required"},
+      {"learn in.txt", "velmoro-cli: --output is required"},
+      {"generate --count many", "velmoro-cli: --count: "},
+      {"generate --clock -1", "velmoro-cli: Could not convert: --clock = -1"},
+      {"dump", "velmoro-cli: DICT is required"},
+      {"check --jobs 0 x", "velmoro-cli: --jobs: "},
+      {"find --tld nosuchtld --count 1", "velmoro-cli: --tld: "},
+      {"whois", "velmoro-cli: DOMAIN is required"},
+  };
+  for (const auto& [arguments, line] : cases) {
+    if (NeedsNetworkCommands(arguments)) continue;
     const CliRun run = Cli(arguments);
     EXPECT_EQ(run.Status, 2) << arguments;
-    EXPECT_NE((run.Out + run.Err).find("Usage:"), std::string::npos) << arguments;
+    EXPECT_EQ(run.Out, "") << arguments;
+    const auto lines = Lines(run.Err);
+    ASSERT_EQ(lines.size(), 2u) << arguments << ": " << run.Err;
+    EXPECT_EQ(lines[0].rfind(line, 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "Run with --help for more information.");
   }
 }
 
@@ -114,7 +131,7 @@ TEST_F(CliTest, HelpShowsValuesAsPeopleReadThem) {
       {"find", "--tld TLD[,TLD...] (default: com)"},
   };
   for (const auto& c : cases) {
-    if (!kNetworkCommandsBuilt && std::string_view(c.Command) != "generate") continue;
+    if (NeedsNetworkCommands(c.Command)) continue;
     const CliRun run = Cli(std::string(c.Command) + " --help");
     EXPECT_EQ(run.Status, 0) << c.Command;
     EXPECT_NE(run.Out.find(c.Line), std::string::npos) << c.Command << ":\n" << run.Out;

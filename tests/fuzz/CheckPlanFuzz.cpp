@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -90,7 +91,7 @@ void Follow(DomainPlan plan, bool confirming, const std::uint8_t* data, std::siz
             confirm.KnownTaken.Source() == confirm.Source);
       const bool recognised = (byte & 1) != 0;
       if (recognised) confirmed.insert(confirm.KnownTaken.Via);
-      plan.TakeConfirmation(recognised);
+      plan.TakeConfirmation(recognised ? std::nullopt : std::optional<std::string>("unconfirmed"));
     }
   }
   std::abort();  // a plan must end

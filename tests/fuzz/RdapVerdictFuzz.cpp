@@ -40,7 +40,8 @@ void ReadReply(std::uint8_t choice, const std::string& body) {
   if (reply.Status == 404 && body.empty()) Check(verdict.Kind == velmoro::Availability::Free);
   Check(reading.RetryIn.has_value() == (reply.Status == 429));
 
-  const std::chrono::milliseconds delay = velmoro::RetryAfterDelay(body);
+  const std::chrono::milliseconds delay =
+      velmoro::RetryAfterDelay(body, std::chrono::system_clock::from_time_t(1700000000));
   Check(delay >= std::chrono::seconds(0) && delay <= std::chrono::seconds(30));
 }
 

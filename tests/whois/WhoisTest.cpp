@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 #include "ScriptedServer.h"
@@ -135,7 +138,7 @@ TEST(NetworkFailure, OneLineTextTurnsEachLineBreakIntoASpace) {
       {"Stopped.", "Stopped."},
   };
   for (const auto& [text, line] : cases) {
-    EXPECT_EQ(OneLineText({FailureKind::Other, 0, text}), line);
+    EXPECT_EQ(OneLineText({FailureKind::Other, 0, text, {}}), line);
   }
 }
 
@@ -372,6 +375,41 @@ TEST(Lookup, SilentDnsServerGivesUpAtTheConnectLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << c.Name;
   }
   EXPECT_GE(dns.Queries(), 3);
+}
+
+// A lookup that fails keeps the window's socket error text and names its host for a verdict's
+// detail; a stop ends a lookup that gets no answer within moments.
+TEST(Lookup, AFailedLookupNamesItsHostAndAStopEndsIt) {
+  TestDnsServer dns({});
+  TestDnsServer silent({}, TestDnsServer::Mode::Silent);
+  const struct {
+    const TestDnsServer& Dns;
+    std::string Text;
+  } cases[] = {{dns, kHostNotFound}, {silent, kTimedOut}};
+  for (const auto& c : cases) {
+    const WhoisClient client("whois.test.", 43, {300ms, 60000ms, 1 << 20}, AskingOnly(c.Dns));
+    const NetworkFailure failure = QueryFailure(client);
+    EXPECT_EQ(failure.Text, c.Text);
+    EXPECT_EQ(FailureDetail(failure), "could not look up whois.test.");
+  }
+  EXPECT_EQ(FailureDetail(SocketFailure(FailureKind::Connect, ECONNREFUSED)),
+            "Socket Error # 10061 Connection refused.");
+
+  const WhoisClient client("whois.test.", 43, {60000ms, 60000ms, 1 << 20}, AskingOnly(silent));
+  std::stop_source stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(200ms);
+    stop.request_stop();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    client.WhoIsQuery("a.com", stop.get_token());
+    ADD_FAILURE() << "the query did not fail";
+  } catch (const StoppedError&) {
+  }
+  stopper.join();
+  // Generous: the lookup alone would wait a minute.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
 struct LookupCase {
