@@ -2,7 +2,6 @@
 #include "CheckOptions.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -14,6 +13,7 @@
 #include "RdapDirectory.h"
 #include "ServerAddress.h"
 #include "ServerUrl.h"
+#include "Utf8Path.h"
 #include "WhoisServer.h"
 
 namespace velmoro::cli {
@@ -152,7 +152,7 @@ std::optional<CheckRun> PrepareCheckRun(const CheckOptions& options,
       const std::string path = options.CacheFile.empty() ? DefaultCachePath() : options.CacheFile;
       // Beside the verdict cache, whose folder the cache makes.
       settings.BootstrapCopy =
-          (std::filesystem::path(path).parent_path() / "rdap-bootstrap.cache").string();
+          Utf8FromPath(PathFromUtf8(path).parent_path() / "rdap-bootstrap.cache");
       cache = std::make_unique<VerdictCache>(path);
       run.Cache = cache.get();
     } catch (const CacheError& error) {

@@ -42,6 +42,9 @@ int RunCommandLine(int argc, char** argv,
   app.set_version_flag("--version", "velmoro-cli " VELMORO_VERSION);
   app.require_subcommand(1);
   app.failure_message(UsageErrorText);
+  // Options are --x only, on Windows too, where /x would be one and a path like /data/x.VMDic
+  // would not reach the command. Subcommands inherit it.
+  app.allow_windows_style_options(false);
 
   int exitCode = EXIT_SUCCESS;
   addCommands(app, exitCode);

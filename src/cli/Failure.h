@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "SystemProcess.h"
+
 namespace velmoro::cli {
 
 // Reports a refusal in the program's own words and gives the failure exit status.
@@ -22,7 +24,7 @@ inline int Fail(std::FILE* stream, std::string_view subject, std::string_view me
   std::string line = "velmoro-cli: ";
   if (!subject.empty()) line.append(subject).append(": ");
   line.append(message).push_back('\n');
-  std::fputs(line.c_str(), stream);
+  WriteOut(stream, line);
   return EXIT_FAILURE;
 }
 

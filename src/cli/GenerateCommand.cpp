@@ -10,6 +10,7 @@
 #include "NameScore.h"
 #include "NumberOption.h"
 #include "RankedCandidates.h"
+#include "SystemProcess.h"
 #include "TerminalText.h"
 
 namespace velmoro::cli {
@@ -37,8 +38,11 @@ class WordPrinter {
 
  private:
   void Print(const std::string& word, const std::string& after) {
-    const std::string shown = escape_ ? EscapeForTerminal(word, TerminalText::Word) : word;
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    if (escape_) {
+      WriteOut(stdout, EscapeForTerminal(word, TerminalText::Word) + after + '\n');
+      return;
+    }
+    std::fwrite(word.data(), 1, word.size(), stdout);
     std::fwrite(after.data(), 1, after.size(), stdout);
     std::fputc('\n', stdout);
   }

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <unistd.h>
-
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,6 +11,8 @@
 #include "Failure.h"
 #include "Learning.h"
 #include "Messages.h"
+#include "SystemProcess.h"
+#include "TerminalText.h"
 
 namespace velmoro::cli {
 namespace {
@@ -67,13 +67,14 @@ int RunLearn(const LearnOptions& options) {
       !LoadDictionaries({options.Input}, *dictionary, options.EnglishOnly)) {
     return EXIT_FAILURE;
   }
-  const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+  const bool showProgress = IsTerminal(stderr);
   for (const std::string& text : options.Texts) {
     const bool standardInput = text == kStandardInput;
     TerminalProgress progress(standardInput ? "standard input" : text);
     const LearnProgress callbacks = showProgress ? progress.Callbacks() : LearnProgress{};
+    platform::File input = platform::File::StandardInput();
     const LearnOutcome learned =
-        standardInput ? LearnOpenFile(STDIN_FILENO, *dictionary, options.EnglishOnly, callbacks)
+        standardInput ? LearnOpenFile(input, *dictionary, options.EnglishOnly, callbacks)
                       : LearnTextFile(text, *dictionary, options.EnglishOnly, callbacks);
     if (learned != LearnOutcome::Learned) return Fail(text, MessageFor(learned));
   }

@@ -6,9 +6,12 @@
 #include "CheckReport.h"
 #include "Commands.h"
 #include "Failure.h"
+#include "SystemProcess.h"
 
 int main(int argc, char** argv) {
   using namespace velmoro::cli;
+  PrepareStandardStreams();
+  UseUtf8Arguments(argc, argv);
   return RunCommandLine(argc, argv, [](CLI::App& app, int& exitCode) {
     // Listed as well, so that every --help and usage message reads as velmoro-cli's own.
     const auto addOffline = [&app, &exitCode](const auto& commands) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ProxyOption.h"
 
-#include <cstdlib>
+#include <utility>
 
 #include "ServerAddress.h"
+#include "SystemFile.h"
 
 namespace velmoro::cli {
 
@@ -12,7 +13,9 @@ std::optional<SocksInfo> ProxyOption::WithLogin() const {
   SocksInfo proxy = *Proxy;
   proxy.UserID = User;
   // Never from the command line, where other users could read it.
-  if (const char* password = std::getenv("VELMORO_PROXY_PASSWORD")) proxy.Password = password;
+  if (auto password = platform::EnvironmentValue("VELMORO_PROXY_PASSWORD")) {
+    proxy.Password = std::move(*password);
+  }
   return proxy;
 }
 

@@ -11,6 +11,7 @@
 #include "Failure.h"
 #include "GenerateOptions.h"
 #include "NameScore.h"
+#include "SystemProcess.h"
 #include "TerminalText.h"
 
 namespace velmoro::cli {
@@ -50,8 +51,7 @@ int RunScore(ScoreOptions& options) {
     const std::string line = (escape ? EscapeForTerminal(name, TerminalText::Word) : name) + '\t' +
                              ScoreText(score) + '\t' + percentile + '\t' +
                              screening.Screen.Reason(name).value_or("ok") + '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    return std::ferror(stdout) == 0;
+    return WriteOut(stdout, line) && std::ferror(stdout) == 0;
   };
 
   bool written = true;

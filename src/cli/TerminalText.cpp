@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "TerminalText.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 
 namespace velmoro::cli {
@@ -83,7 +81,5 @@ std::string EscapeForTerminal(std::string_view bytes, TerminalText kind) {
   }
   return out;
 }
-
-bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
 }  // namespace velmoro::cli

@@ -20,7 +20,7 @@ enum class TerminalText {
 std::string EscapeForTerminal(std::string_view bytes, TerminalText kind);
 
 // True when stream is a terminal, so that bytes meant for a person get escaped; files and pipes
-// get the bytes as they are.
+// get the bytes as they are. Each system answers in its own file (SystemProcess.h).
 bool IsTerminal(std::FILE* stream);
 
 }  // namespace velmoro::cli

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "CacheFolder.h"
 
-#include <cstdlib>
+#include "SystemFile.h"
+#include "Utf8Path.h"
 
 namespace velmoro {
 
 std::optional<std::string> UserCacheFolder() {
-  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-  if (cacheHome != nullptr && cacheHome[0] == '/') return std::string(cacheHome) + "/velmoro";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') return std::nullopt;
-  return std::string(home) + "/.cache/velmoro";
+  const std::optional<std::string> cacheHome = platform::EnvironmentValue("XDG_CACHE_HOME");
+  if (cacheHome && PathFromUtf8(*cacheHome).is_absolute()) return *cacheHome + "/velmoro";
+  const std::optional<std::string> home = platform::EnvironmentValue("HOME");
+  if (!home || home->empty()) return std::nullopt;
+  return *home + "/.cache/velmoro";
 }
 
 }  // namespace velmoro

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "DictionaryFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <span>
 #include <vector>
 
 #include "AtomicFile.h"
-#include "FileDescriptor.h"
+#include "SystemFile.h"
 
 namespace velmoro {
 
@@ -98,10 +94,10 @@ std::vector<std::uint8_t> Serialise(const TDictionary& dictionary) {
 }
 
 // Reads exactly size bytes at offset; false on failure or a short file.
-bool ReadExactly(int fd, std::uint8_t* buffer, std::size_t size, std::int64_t offset) {
+bool ReadExactly(platform::File& file, std::uint8_t* buffer, std::size_t size,
+                 std::int64_t offset) {
   while (size > 0) {
-    const ssize_t got = ::pread(fd, buffer, size, offset);
-    if (got < 0 && errno == EINTR) continue;
+    const std::int64_t got = file.ReadAt(buffer, size, offset);
     if (got <= 0) return false;
     buffer += got;
     size -= static_cast<std::size_t>(got);
@@ -113,12 +109,12 @@ bool ReadExactly(int fd, std::uint8_t* buffer, std::size_t size, std::int64_t of
 // Hands the entries of count records at offset to use, a block at a time, until use says false;
 // false when a read fails or use stopped.
 template <typename Use>
-bool ForEachBlock(int fd, std::int64_t offset, std::int64_t count, Use use) {
+bool ForEachBlock(platform::File& file, std::int64_t offset, std::int64_t count, Use use) {
   std::array<std::uint8_t, kRecordSize * kRecordsPerBlock> bytes;
   std::array<TrigramCount, kRecordsPerBlock> entries;
   for (std::int64_t done = 0; done < count;) {
     const std::int64_t records = std::min(count - done, kRecordsPerBlock);
-    if (!ReadExactly(fd, bytes.data(), static_cast<std::size_t>(kRecordSize * records),
+    if (!ReadExactly(file, bytes.data(), static_cast<std::size_t>(kRecordSize * records),
                      offset + kRecordSize * done)) {
       return false;
     }
@@ -136,38 +132,38 @@ enum class Section { Absent, Merged, Malformed };
 // A tagged section at offset: the tag, a count, then count records of recordSize bytes. Absent
 // when the file ends or holds another tag there. The records are read whole before anything is
 // merged, so a malformed section adds nothing; *end is where the section ends.
-Section ReadSection(int fd, std::int64_t size, std::int64_t offset, std::string_view tag,
-                    std::int64_t recordSize, std::int64_t maxRecords,
+Section ReadSection(platform::File& file, std::int64_t size, std::int64_t offset,
+                    std::string_view tag, std::int64_t recordSize, std::int64_t maxRecords,
                     std::vector<std::uint8_t>& records, std::int64_t* end) {
   std::array<std::uint8_t, 4> field{};
-  if (offset + 4 > size || !ReadExactly(fd, field.data(), field.size(), offset) ||
+  if (offset + 4 > size || !ReadExactly(file, field.data(), field.size(), offset) ||
       !std::equal(tag.begin(), tag.end(), field.begin())) {
     return Section::Absent;
   }
-  if (!ReadExactly(fd, field.data(), field.size(), offset + 4)) return Section::Malformed;
+  if (!ReadExactly(file, field.data(), field.size(), offset + 4)) return Section::Malformed;
   const std::int64_t count = Int32At(field.data());
   const std::int64_t recordsOffset = offset + 8;
   if (count < 0 || count > maxRecords || recordsOffset + recordSize * count > size) {
     return Section::Malformed;
   }
   records.resize(static_cast<std::size_t>(recordSize * count));
-  if (!ReadExactly(fd, records.data(), records.size(), recordsOffset)) return Section::Malformed;
+  if (!ReadExactly(file, records.data(), records.size(), recordsOffset)) return Section::Malformed;
   *end = recordsOffset + recordSize * count;
   return Section::Merged;
 }
 
 // The sections after the closing banner: word starts, then words, each optional.
-void MergeSections(int fd, std::int64_t size, std::int64_t closingOffset, TDictionary& dictionary,
-                   bool englishOnly, ReadParts parts, ReadNotes& notes) {
+void MergeSections(platform::File& file, std::int64_t size, std::int64_t closingOffset,
+                   TDictionary& dictionary, bool englishOnly, ReadParts parts, ReadNotes& notes) {
   std::array<std::uint8_t, 4> field{};
-  if (!ReadExactly(fd, field.data(), field.size(), closingOffset)) return;
+  if (!ReadExactly(file, field.data(), field.size(), closingOffset)) return;
   const std::int64_t closingLength = Int32At(field.data());
   if (closingLength < 0) return;
   std::int64_t offset = closingOffset + 4 + closingLength;
 
   if (!parts.WordStarts && !parts.Words) return;
   std::vector<std::uint8_t> bytes;
-  switch (ReadSection(fd, size, offset, kStartSectionTag, kRecordSize, TDictionary::MaxEntries,
+  switch (ReadSection(file, size, offset, kStartSectionTag, kRecordSize, TDictionary::MaxEntries,
                       bytes, &offset)) {
     case Section::Absent:
       break;
@@ -194,7 +190,7 @@ void MergeSections(int fd, std::int64_t size, std::int64_t closingOffset, TDicti
 
   if (!parts.Words) return;
   constexpr std::int64_t kHashSize = 8;
-  switch (ReadSection(fd, size, offset, kWordSectionTag, kHashSize, WordSet::MaxWords, bytes,
+  switch (ReadSection(file, size, offset, kWordSectionTag, kHashSize, WordSet::MaxWords, bytes,
                       &offset)) {
     case Section::Absent:
       break;
@@ -226,22 +222,20 @@ WriteOutcome WriteDictionaryFile(const std::string& path, const TDictionary& dic
 
 ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
                                ReadNotes* notes, ReadParts parts) {
-  // Non-blocking, so that opening a FIFO without a writer returns at once; it is refused below.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // Opening a FIFO without a writer returns at once; it is refused below.
+  platform::File file = platform::OpenForReading(path);
   if (!file.IsOpen()) return ReadOutcome::CannotOpen;
-  struct stat status {};
-  if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return ReadOutcome::CannotOpen;
-  }
-  const std::int64_t size = status.st_size;
+  const std::optional<platform::FileStatus> status = file.Status();
+  if (!status || status->Kind != platform::FileKind::Regular) return ReadOutcome::CannotOpen;
+  const std::int64_t size = status->Size;
 
   // Check both lengths against the file's size before merging anything, so a truncated or
   // corrupt file is refused whole.
   std::array<std::uint8_t, 4> field{};
-  if (!ReadExactly(file.Get(), field.data(), field.size(), 0)) return ReadOutcome::Malformed;
+  if (!ReadExactly(file, field.data(), field.size(), 0)) return ReadOutcome::Malformed;
   const std::int64_t bannerLength = Int32At(field.data());
   if (bannerLength < 0 || 8 + bannerLength > size) return ReadOutcome::Malformed;
-  if (!ReadExactly(file.Get(), field.data(), field.size(), 4 + bannerLength)) {
+  if (!ReadExactly(file, field.data(), field.size(), 4 + bannerLength)) {
     return ReadOutcome::Malformed;
   }
   const std::int64_t entryCount = Int32At(field.data());
@@ -251,14 +245,14 @@ ReadOutcome ReadDictionaryFile(const std::string& path, TDictionary& dictionary,
   }
 
   // Only a file changed or failing while it is read can stop here, after validation.
-  const bool read = ForEachBlock(file.Get(), recordsStart, entryCount, [&](auto entries) {
+  const bool read = ForEachBlock(file, recordsStart, entryCount, [&](auto entries) {
     dictionary.MergeTrigrams(entries, englishOnly);
     return true;
   });
   if (!read) return ReadOutcome::Malformed;
   ReadNotes noted;
-  MergeSections(file.Get(), size, recordsStart + kRecordSize * entryCount, dictionary, englishOnly,
-                parts, noted);
+  MergeSections(file, size, recordsStart + kRecordSize * entryCount, dictionary, englishOnly, parts,
+                noted);
   if (notes != nullptr) *notes = noted;
   return ReadOutcome::Loaded;
 }

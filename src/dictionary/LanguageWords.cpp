@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <future>
 #include <utility>
 
 #include "CacheFolder.h"
+#include "SystemFile.h"
 #include "TextFile.h"
+#include "Utf8Path.h"
 #include "WordBatches.h"
 #include "WordListCache.h"
 #include "WordListFolding.h"
@@ -61,8 +62,8 @@ const Language* FindLanguage(std::string_view code) {
 }
 
 std::string WordListFolder() {
-  const char* folder = std::getenv("VELMORO_DICT_DIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/usr/share/dict";
+  const std::optional<std::string> folder = platform::EnvironmentValue("VELMORO_DICT_DIR");
+  return folder && !folder->empty() ? *folder : "/usr/share/dict";
 }
 
 std::optional<std::string> WordListCacheFolder() {
@@ -286,7 +287,7 @@ std::variant<LanguageWords, MissingWordList> LoadLanguages(
     if (language.Lists[0].File.empty()) bytes += kBuiltInWordList.size();
     for (const WordListFile& list : language.Lists) {
       if (list.File.empty()) continue;
-      const std::string path = (std::filesystem::path(folder) / list.File).string();
+      const std::string path = Utf8FromPath(PathFromUtf8(folder) / list.File);
       const auto stamp = StampOf(path, language.CapitalisedAreWords);
       if (!stamp) return MissingWordList{&language, path, list.Package};
       bytes += static_cast<std::size_t>(stamp->Size);

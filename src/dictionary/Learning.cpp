@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Learning.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -13,20 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "FileDescriptor.h"
+#include "SystemFile.h"
 
 namespace velmoro {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
-
-// Reads up to size bytes; returns the count read (0 at the end of the file) or -1 on failure.
-ssize_t ReadSome(int fd, std::uint8_t* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, size);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
 
 // Below this, a block's words cost less than handing them to another thread.
 constexpr std::size_t kThreadedWords = 64 << 10;
@@ -132,8 +120,8 @@ class PositionReporter {
 };
 
 // The walk over the first size bytes of a file with a known size.
-LearnOutcome LearnSized(int fd, std::int64_t size, TDictionary& dictionary, bool englishOnly,
-                        const LearnProgress& progress) {
+LearnOutcome LearnSized(platform::File& file, std::int64_t size, TDictionary& dictionary,
+                        bool englishOnly, const LearnProgress& progress) {
   if (size < 3) return LearnOutcome::Learned;
   std::vector<std::uint8_t> buffer(
       static_cast<std::size_t>(std::min<std::int64_t>(size, kBlockSize)));
@@ -143,7 +131,7 @@ LearnOutcome LearnSized(int fd, std::int64_t size, TDictionary& dictionary, bool
   while (consumed < size) {
     const auto wanted =
         static_cast<std::size_t>(std::min<std::int64_t>(size - consumed, kBlockSize));
-    const ssize_t got = ReadSome(fd, buffer.data(), wanted);
+    const std::int64_t got = file.Read(buffer.data(), wanted);
     if (got < 0) return LearnOutcome::ReadFailed;
     if (got == 0) break;  // the file shrank: stop where its data ends
 
@@ -168,14 +156,14 @@ LearnOutcome LearnSized(int fd, std::int64_t size, TDictionary& dictionary, bool
 }
 
 // The walk over everything a pipe or device gives until its end.
-LearnOutcome LearnToEnd(int fd, TDictionary& dictionary, bool englishOnly,
+LearnOutcome LearnToEnd(platform::File& file, TDictionary& dictionary, bool englishOnly,
                         const LearnProgress& progress) {
   std::vector<std::uint8_t> buffer(kBlockSize);
   TextWalk walk(dictionary, englishOnly);
   PositionReporter reportPosition(progress);
   std::int64_t consumed = 0;
   for (;;) {
-    const ssize_t got = ReadSome(fd, buffer.data(), buffer.size());
+    const std::int64_t got = file.Read(buffer.data(), buffer.size());
     if (got < 0) return LearnOutcome::ReadFailed;
     if (got == 0) {
       walk.Finish();
@@ -191,35 +179,31 @@ LearnOutcome LearnToEnd(int fd, TDictionary& dictionary, bool englishOnly,
 
 LearnOutcome LearnTextFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
                            const LearnProgress& progress) {
-  struct stat entry {};
-  if (::stat(path.c_str(), &entry) != 0) return LearnOutcome::FileNotFound;
+  const std::optional<platform::FileStatus> entry = platform::StatusOf(path);
+  if (!entry) return LearnOutcome::FileNotFound;
 
-  // Non-blocking, so that a FIFO without a writer opens at once; its reads block again below.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // A FIFO without a writer opens at once; its reads block.
+  platform::File file = platform::OpenForReading(path);
   if (!file.IsOpen()) return LearnOutcome::CannotOpen;
-  struct stat opened {};
-  if (::fstat(file.Get(), &opened) != 0 || S_ISDIR(opened.st_mode)) return LearnOutcome::CannotOpen;
-  const int flags = ::fcntl(file.Get(), F_GETFL);
-  if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return LearnOutcome::CannotOpen;
+  const std::optional<platform::FileStatus> opened = file.Status();
+  if (!opened || opened->Kind == platform::FileKind::Folder) return LearnOutcome::CannotOpen;
+  if (opened->Kind == platform::FileKind::Regular && entry->Size > 0) {
+    return LearnSized(file, entry->Size, dictionary, englishOnly, progress);
   }
-  if (S_ISREG(opened.st_mode) && entry.st_size > 0) {
-    return LearnSized(file.Get(), entry.st_size, dictionary, englishOnly, progress);
-  }
-  return LearnToEnd(file.Get(), dictionary, englishOnly, progress);
+  return LearnToEnd(file, dictionary, englishOnly, progress);
 }
 
-LearnOutcome LearnOpenFile(int fd, TDictionary& dictionary, bool englishOnly,
+LearnOutcome LearnOpenFile(platform::File& file, TDictionary& dictionary, bool englishOnly,
                            const LearnProgress& progress) {
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || S_ISDIR(opened.st_mode)) return LearnOutcome::CannotOpen;
-  if (S_ISREG(opened.st_mode) && opened.st_size > 0) {
+  const std::optional<platform::FileStatus> opened = file.Status();
+  if (!opened || opened->Kind == platform::FileKind::Folder) return LearnOutcome::CannotOpen;
+  if (opened->Kind == platform::FileKind::Regular && opened->Size > 0) {
     // Standard input may already be positioned inside the file.
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    return LearnSized(fd, opened.st_size - std::max<off_t>(at, 0), dictionary, englishOnly,
+    const std::int64_t at = file.Position();
+    return LearnSized(file, opened->Size - std::max<std::int64_t>(at, 0), dictionary, englishOnly,
                       progress);
   }
-  return LearnToEnd(fd, dictionary, englishOnly, progress);
+  return LearnToEnd(file, dictionary, englishOnly, progress);
 }
 
 }  // namespace velmoro

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Dictionary.h"
+#include "SystemFile.h"
 
 namespace velmoro {
 
@@ -34,8 +35,8 @@ struct LearnProgress {
 LearnOutcome LearnTextFile(const std::string& path, TDictionary& dictionary, bool englishOnly,
                            const LearnProgress& progress = {});
 
-// The same for a file that is already open, such as standard input; fd stays open.
-LearnOutcome LearnOpenFile(int fd, TDictionary& dictionary, bool englishOnly,
+// The same for a file that is already open, such as standard input; it stays open.
+LearnOutcome LearnOpenFile(platform::File& file, TDictionary& dictionary, bool englishOnly,
                            const LearnProgress& progress = {});
 
 }  // namespace velmoro

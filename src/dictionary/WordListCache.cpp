@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "AtomicFile.h"
+#include "SystemFile.h"
 #include "TextFile.h"
+#include "Utf8Path.h"
 #include "WordSet.h"
 
 namespace velmoro {
@@ -81,14 +83,12 @@ class Reader {
 }  // namespace
 
 std::optional<WordListStamp> StampOf(const std::string& path, bool capitalisedAreWords) {
+  const std::optional<platform::FileStatus> status = platform::StatusOf(path);
+  if (!status || status->Kind != platform::FileKind::Regular) return std::nullopt;
   std::error_code failed;
-  const std::filesystem::path file(path);
-  if (!std::filesystem::is_regular_file(file, failed)) return std::nullopt;
-  const auto size = std::filesystem::file_size(file, failed);
+  const auto modified = std::filesystem::last_write_time(PathFromUtf8(path), failed);
   if (failed) return std::nullopt;
-  const auto modified = std::filesystem::last_write_time(file, failed);
-  if (failed) return std::nullopt;
-  return WordListStamp{path, static_cast<std::uint64_t>(size),
+  return WordListStamp{path, static_cast<std::uint64_t>(status->Size),
                        static_cast<std::int64_t>(modified.time_since_epoch().count()),
                        capitalisedAreWords};
 }
@@ -146,7 +146,7 @@ std::uint64_t CachedWords::operator[](std::size_t i) const {
 std::string CachedWordsPath(const std::string& folder, const std::string& path) {
   // The list's own name, for a person who looks; the hash of its path tells lists of the same name
   // apart.
-  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string name = Utf8FromPath(PathFromUtf8(path).filename());
   std::uint64_t hash = WordSet::kHashStart;
   for (const char c : path) hash = WordSet::Step(hash, static_cast<std::uint8_t>(c));
   std::array<char, 17> hex{};
@@ -163,7 +163,7 @@ std::optional<CachedWords> ReadCachedWords(const std::string& folder, const Word
 void WriteCachedWords(const std::string& folder, const WordListStamp& stamp,
                       std::span<const std::uint64_t> words) {
   std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  std::filesystem::create_directories(PathFromUtf8(folder), ignored);
   WriteAtomically(CachedWordsPath(folder, stamp.Path), EncodeCachedWords(stamp, words));
 }
 

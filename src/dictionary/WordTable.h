@@ -105,24 +105,24 @@ void WordTable::InsertAll(std::span<const std::uint64_t> hashes, std::uint8_t li
   Reserve(size_ + hashes.size());
   // The table stays where it is meanwhile: its fields in registers, not read again after each
   // store.
-  std::uint64_t* const slots = slots_.get();
+  std::uint64_t* const table = slots_.get();
   const std::size_t mask = mask_;
   std::size_t size = size_;
   constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < hashes.size(); ++i) {
-    if (i + kAhead < hashes.size()) __builtin_prefetch(&slots[Home(hashes[i + kAhead])], 1);
+    if (i + kAhead < hashes.size()) __builtin_prefetch(&table[Home(hashes[i + kAhead])], 1);
     const std::uint64_t key = hashes[i] & kKey;
     for (std::size_t slot = Home(hashes[i]);; slot = (slot + 1) & mask) {
-      const std::uint64_t stored = slots[slot];
+      const std::uint64_t stored = table[slot];
       if (stored == 0) {
-        slots[slot] = key | lists;
+        table[slot] = key | lists;
         ++size;
         added(hashes[i]);
         break;
       }
       if ((stored & kKey) == key) {
         if ((stored & lists) != lists) {
-          slots[slot] = stored | lists;
+          table[slot] = stored | lists;
           added(hashes[i]);
         }
         break;

@@ -10,11 +10,23 @@
 #include <cerrno>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TempDir.h"
 
 namespace velmoro {
+
+// Whether this build's velmoro-cli has whois, check and find (VELMORO_NETWORK).
+inline constexpr bool kNetworkCommandsBuilt = VELMORO_NETWORK_COMMANDS;
+
+// Whether arguments run whois, check or find, which a build without the network cannot.
+inline bool NeedsNetworkCommands(std::string_view arguments) {
+  for (const std::string_view command : {"whois", "check", "find"}) {
+    if (arguments.substr(0, arguments.find(' ')) == command) return !kNetworkCommandsBuilt;
+  }
+  return false;
+}
 
 // The lines of a program's output, without their line ends.
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -40,6 +40,7 @@ TEST_F(CliTest, HostileInputsEndWithTheirStatusAndMessage) {
       {"timeout 20 $CLI learn --output f.VMDic fifo", 1, "Dictionary is empty!"},
   };
   for (const Case& c : cases) {
+    if (!kNetworkCommandsBuilt && std::string_view(c.Script).starts_with("$CLI whois")) continue;
     const CliRun run = Shell(c.Script);
     EXPECT_EQ(run.Status, c.Status) << c.Script << "\n" << run.Err;
     EXPECT_NE(run.Err.find(c.Err), std::string::npos) << c.Script << "\n" << run.Err;
@@ -104,7 +105,7 @@ TEST_F(CliTest, FullTableSaysHowManyNewTrigramsItLeftOut) {
 TEST_F(CliTest, TerminalsSeeEscapedBytesFilesSeeRawOnes) {
   const std::string answer = "Domain Name: A.COM\r\n\x1B]0;owned\x07\x1B[6n\tcaf\xC3\xA9\n";
   const std::string shown = "Domain Name: A.COM\r\n\\x1B]0;owned\\x07\\x1B[6n\tcaf\xC3\xA9\n";
-  for (int run = 0; run < 2; ++run) {
+  for (int run = 0; run < 2 && kNetworkCommandsBuilt; ++run) {
     ScriptedServer server([&](ScriptedPeer& peer) {
       peer.ReadLine();
       peer.Write(answer);

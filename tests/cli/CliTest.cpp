@@ -102,6 +102,7 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLine) {
       {"whois", "velmoro-cli: DOMAIN is required"},
   };
   for (const auto& [arguments, line] : cases) {
+    if (NeedsNetworkCommands(arguments)) continue;
     const CliRun run = Cli(arguments);
     EXPECT_EQ(run.Status, 2) << arguments;
     EXPECT_EQ(run.Out, "") << arguments;
@@ -130,6 +131,7 @@ TEST_F(CliTest, HelpShowsValuesAsPeopleReadThem) {
       {"find", "--tld TLD[,TLD...] (default: com)"},
   };
   for (const auto& c : cases) {
+    if (NeedsNetworkCommands(c.Command)) continue;
     const CliRun run = Cli(std::string(c.Command) + " --help");
     EXPECT_EQ(run.Status, 0) << c.Command;
     EXPECT_NE(run.Out.find(c.Line), std::string::npos) << c.Command << ":\n" << run.Out;
@@ -147,6 +149,19 @@ TEST_F(CliTest, HelpAndVersionSucceed) {
   EXPECT_NE(version.Out.find("velmoro-cli"), std::string::npos);
 }
 
+// Built with VELMORO_NETWORK=OFF, velmoro-cli still lists whois, check and find, and says that it
+// has none, with the status of a missing helper.
+TEST_F(CliTest, ABuildWithoutTheNetworkSaysSo) {
+  if (kNetworkCommandsBuilt) GTEST_SKIP() << "this build has the network commands";
+  for (const std::string command : {"whois", "check", "find"}) {
+    const CliRun run = Cli(command + " example");
+    EXPECT_EQ(run.Status, 127) << command;
+    EXPECT_EQ(run.Out, "") << command;
+    EXPECT_EQ(run.Err, "velmoro-cli: " + command + ": this build has no network commands\n");
+    EXPECT_NE(Cli("--help").Out.find(command), std::string::npos) << command;
+  }
+}
+
 }  // namespace
 }  // namespace velmoro
 
@@ -154,6 +169,7 @@ namespace velmoro {
 namespace {
 
 TEST_F(CliTest, WhoisPrintsTheWholeAnswer) {
+  if (!kNetworkCommandsBuilt) GTEST_SKIP() << "this build has no network commands";
   const std::string answer("Domain Name: A.COM\r\n\0raw\xFF", 25);
   ScriptedServer server([&](ScriptedPeer& peer) {
     peer.ReadLine();
@@ -166,6 +182,7 @@ TEST_F(CliTest, WhoisPrintsTheWholeAnswer) {
 }
 
 TEST_F(CliTest, WhoisThroughSocks5TakesThePasswordFromTheEnvironment) {
+  if (!kNetworkCommandsBuilt) GTEST_SKIP() << "this build has no network commands";
   const std::string auth = std::string(
       "\x01\x03"
       "bob\x02"
@@ -193,6 +210,7 @@ TEST_F(CliTest, WhoisThroughSocks5TakesThePasswordFromTheEnvironment) {
 }
 
 TEST_F(CliTest, WhoisFailuresAndBadAddresses) {
+  if (!kNetworkCommandsBuilt) GTEST_SKIP() << "this build has no network commands";
   ScriptedServer refusing([](ScriptedPeer& peer) {
     peer.Read(9);
     peer.Write(std::string("\x00\x5B\x00\x00\x00\x00\x00\x00", 8));

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -159,7 +163,7 @@ TEST_F(DictionaryFileTest, MalformedFilesAreRefusedWhole) {
 TEST_F(DictionaryFileTest, MissingFileOrFolderCannotBeOpened) {
   TDictionary& d = Fresh();
   EXPECT_EQ(ReadDictionaryFile(dir.File("absent.VMDic"), d, false), ReadOutcome::CannotOpen);
-  EXPECT_EQ(ReadDictionaryFile(dir.Path().string(), d, false), ReadOutcome::CannotOpen);
+  EXPECT_EQ(ReadDictionaryFile(Utf8FromPath(dir.Path()), d, false), ReadOutcome::CannotOpen);
 }
 
 TEST_F(DictionaryFileTest, EmptyDictionaryIsNotWritten) {
@@ -275,11 +279,16 @@ TEST_F(DictionaryFileTest, MalformedWordStartSectionsAreIgnoredWhole) {
 }
 
 TEST_F(DictionaryFileTest, AnythingButARegularFileCannotBeOpened) {
+  TDictionary& d = Fresh();
+#ifdef _WIN32
+  EXPECT_EQ(ReadDictionaryFile("NUL", d, false), ReadOutcome::CannotOpen);
+#else
   const std::string fifo = dir.File("fifo.VMDic");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  TDictionary& d = Fresh();
   EXPECT_EQ(ReadDictionaryFile(fifo, d, false), ReadOutcome::CannotOpen);
   EXPECT_EQ(ReadDictionaryFile("/dev/null", d, false), ReadOutcome::CannotOpen);
+#endif
+  EXPECT_EQ(ReadDictionaryFile(Utf8FromPath(dir.Path()), d, false), ReadOutcome::CannotOpen);
 }
 
 class SavingOverAnOldFile : public DictionaryFileTest {
@@ -301,40 +310,61 @@ class SavingOverAnOldFile : public DictionaryFileTest {
   TDictionary& d = Fresh();
 };
 
+// On Windows the attributes a person sets, such as hidden.
 TEST_F(SavingOverAnOldFile, ReplacesItKeepingItsPermissions) {
+#ifdef _WIN32
+  ASSERT_TRUE(::SetFileAttributesW(PathFromUtf8(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
+#else
   ::chmod(path.c_str(), 0640);
+#endif
   ASSERT_EQ(WriteDictionaryFile(path, d), WriteOutcome::Written);
   TDictionary& loaded = Fresh();
   ASSERT_EQ(ReadDictionaryFile(path, loaded, false), ReadOutcome::Loaded);
   EXPECT_EQ(Entries(loaded), Entries(d));
+#ifdef _WIN32
+  EXPECT_NE(::GetFileAttributesW(PathFromUtf8(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0U);
+#else
   struct stat status {};
   ::stat(path.c_str(), &status);
   EXPECT_EQ(status.st_mode & 07777, 0640U);
+#endif
 }
 
 TEST_F(SavingOverAnOldFile, WritesThroughASymbolicLink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
   const std::string link = dir.File("link.VMDic");
   std::filesystem::create_symlink(path, link);
   ASSERT_EQ(WriteDictionaryFile(link, d), WriteOutcome::Written);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(std::filesystem::file_size(path), 99U);
+#endif
 }
 
+// On Windows the file's read-only attribute.
 TEST_F(SavingOverAnOldFile, ReadOnlyTargetIsRefusedUntouched) {
-  ::chmod(path.c_str(), 0444);
+  namespace fs = std::filesystem;
+  fs::permissions(PathFromUtf8(path),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(WriteDictionaryFile(path, d), WriteOutcome::CannotCreate);
   ExpectOldFileAloneInFolder();
+  fs::permissions(PathFromUtf8(path), fs::perms::owner_write,
+                  fs::perm_options::add);  // to remove it
 }
 
 TEST_F(SavingOverAnOldFile, FolderThatCannotTakeAFileIsRefused) {
   EXPECT_EQ(WriteDictionaryFile(dir.File("missing/new.VMDic"), d), WriteOutcome::CannotCreate);
-  EXPECT_EQ(WriteDictionaryFile(dir.Path().string(), d), WriteOutcome::CannotCreate);
+  EXPECT_EQ(WriteDictionaryFile(Utf8FromPath(dir.Path()), d), WriteOutcome::CannotCreate);
   ExpectOldFileAloneInFolder();
 }
 
 // A file-size limit makes the write fail after the temporary file was created, as a full disk
 // would.
 TEST_F(SavingOverAnOldFile, FailedWriteKeepsTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no resource limit that makes a write fail";
+#else
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -347,12 +377,14 @@ TEST_F(SavingOverAnOldFile, FailedWriteKeepsTheOldFile) {
 
   EXPECT_EQ(outcome, WriteOutcome::WriteFailed);
   ExpectOldFileAloneInFolder();
+#endif
 }
 
 std::vector<std::string> FolderContents(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    names.push_back(entry.path().lexically_relative(folder).string());
+    const std::u8string name = entry.path().lexically_relative(folder).generic_u8string();
+    names.emplace_back(name.begin(), name.end());
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -375,6 +407,9 @@ TEST_F(DictionaryFileTest, TargetWithTheLongestNameSaves) {
 // Saving through symbolic links: the file at the end of the chain holds the Dictionary, created
 // if it is missing, and every link stays a link. Loops are refused.
 TEST_F(DictionaryFileTest, SavingFollowsSymbolicLinks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
   struct Case {
     const char* Name;
     std::vector<std::pair<std::string, std::string>> Links;  // link, its target as written
@@ -422,6 +457,33 @@ TEST_F(DictionaryFileTest, SavingFollowsSymbolicLinks) {
       EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / link)) << c.Name << ": " << link;
     }
     EXPECT_EQ(FolderContents(folder.Path()), expectedContents) << c.Name;
+  }
+#endif
+}
+
+// Paths are UTF-8 on every system, so any name works whatever the code page; on Windows with
+// backslashes, forward slashes and drive letters alike. The temporary file goes beside the target.
+TEST_F(DictionaryFileTest, SavesAndLoadsUnderAnyName) {
+  TDictionary& d = Fresh();
+  d.AddTrigram('N', 'E', 'W', false);
+  std::vector<std::string> names{"sub/na\xC3\xAFve \xE6\x97\xA5\xE6\x9C\xAC.VMDic"};
+#ifdef _WIN32
+  names.push_back("sub\\back slash.VMDic");
+#endif
+  for (const std::string& name : names) {
+    const TempDir folder;
+    std::filesystem::create_directory(folder.Path() / "sub");
+    const char separator = name.find('\\') == std::string::npos ? '/' : '\\';
+    const std::string path = Utf8FromPath(folder.Path()) + separator + name;
+    for (int save = 0; save < 2; ++save) {  // creating it, then replacing it
+      ASSERT_EQ(WriteDictionaryFile(path, d), WriteOutcome::Written) << name;
+    }
+    TDictionary& loaded = Fresh();
+    ASSERT_EQ(ReadDictionaryFile(path, loaded, false), ReadOutcome::Loaded) << name;
+    EXPECT_EQ(Entries(loaded), Entries(d)) << name;
+    std::string relative = name;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    EXPECT_EQ(FolderContents(folder.Path()), (std::vector<std::string>{"sub", relative})) << name;
   }
 }
 

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <thread>
@@ -17,6 +22,20 @@ namespace {
 
 using testing::TempDir;
 using testing::WriteBytes;
+
+// Both ends of a new pipe: the one to read, the one to write.
+std::pair<platform::File, platform::File> MakePipe() {
+#ifdef _WIN32
+  HANDLE ends[2];
+  if (!::CreatePipe(&ends[0], &ends[1], nullptr, 0)) return {};
+  return {platform::File(reinterpret_cast<std::intptr_t>(ends[0])),
+          platform::File(reinterpret_cast<std::intptr_t>(ends[1]))};
+#else
+  int ends[2];
+  if (::pipe(ends) != 0) return {};
+  return {platform::File(ends[0]), platform::File(ends[1])};
+#endif
+}
 
 struct Recorded {
   std::vector<std::int64_t> Maximums;
@@ -171,20 +190,15 @@ TEST_F(LearningTest, ClearForgetsWordStarts) {
 // learns exactly what the same bytes in a regular file teach.
 TEST_F(LearningTest, PipesAreReadToTheirEnd) {
   const std::string text = "the cat sat on the mat " + std::string(3 << 20, 'x') + " end";
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  std::thread writer([&] {
-    for (std::size_t at = 0; at < text.size();) {
-      const ssize_t n = ::write(ends[1], text.data() + at, text.size() - at);
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
-    ::close(ends[1]);
+  auto [readEnd, writeEnd] = MakePipe();
+  ASSERT_TRUE(readEnd.IsOpen() && writeEnd.IsOpen());
+  std::thread writer([&, &writeEnd = writeEnd] {
+    writeEnd.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    writeEnd.Close();
   });
   Recorded piped;
-  const LearnOutcome outcome = LearnOpenFile(ends[0], d, false, piped.Callbacks());
+  const LearnOutcome outcome = LearnOpenFile(readEnd, d, false, piped.Callbacks());
   writer.join();
-  ::close(ends[0]);
   ASSERT_EQ(outcome, LearnOutcome::Learned);
 
   auto fromFile = std::make_unique<TDictionary>();
@@ -201,6 +215,9 @@ TEST_F(LearningTest, PipesAreReadToTheirEnd) {
 
 // Opening a FIFO must not wait for a writer; without one it holds nothing.
 TEST_F(LearningTest, FifoWithoutWriterOpensAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFOs";
+#else
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   auto learned = std::async(std::launch::async, [&] { return LearnTextFile(fifo, d, false); });
@@ -208,6 +225,7 @@ TEST_F(LearningTest, FifoWithoutWriterOpensAtOnce) {
       << "learning a FIFO hangs";
   EXPECT_EQ(learned.get(), LearnOutcome::Learned);
   EXPECT_EQ(d.Count(), 0);
+#endif
 }
 
 TEST_F(LearningTest, MissingPathIsNotFound) {
@@ -216,27 +234,34 @@ TEST_F(LearningTest, MissingPathIsNotFound) {
 }
 
 TEST_F(LearningTest, FolderCannotBeOpened) {
-  EXPECT_EQ(LearnTextFile(dir.Path().string(), d, false), LearnOutcome::CannotOpen);
+  EXPECT_EQ(LearnTextFile(Utf8FromPath(dir.Path()), d, false), LearnOutcome::CannotOpen);
 }
 
+// On Windows a file that another program holds without sharing it.
 TEST_F(LearningTest, UnreadableFileCannotBeOpened) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   WriteBytes(dir.File("secret"), "abcdef");
+#ifdef _WIN32
+  const HANDLE held = ::CreateFileW(PathFromUtf8(dir.File("secret")).c_str(), GENERIC_READ, 0,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(LearnTextFile(dir.File("secret"), d, false), LearnOutcome::CannotOpen);
+  ::CloseHandle(held);
+#else
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ::chmod(dir.File("secret").c_str(), 0);
   EXPECT_EQ(LearnTextFile(dir.File("secret"), d, false), LearnOutcome::CannotOpen);
+#endif
 }
 
-// Positions beyond 2^31 need 64-bit sizes; the file is sparse, so it costs no disk.
+// Positions beyond 2^31 need 64-bit sizes; the file is sparse on Linux (under Wine too), so it
+// costs no disk.
 TEST_F(LearningTest, FilesOf2GiBAndMoreAreLearnedWhole) {
   const std::string path = dir.File("large");
   const std::int64_t size = (std::int64_t{1} << 31) + 5;
-  {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, "xyz", 3, 10), 3);
-    ASSERT_EQ(::pwrite(fd, "end", 3, size - 3), 3);
-    ::close(fd);
-  }
+  WriteBytes(path, std::string(10, '\0') + "xyz");
+  std::filesystem::resize_file(PathFromUtf8(path), static_cast<std::uintmax_t>(size - 3));
+  std::ofstream(PathFromUtf8(path), std::ios::binary | std::ios::app) << "end";
+  ASSERT_EQ(std::filesystem::file_size(PathFromUtf8(path)), static_cast<std::uintmax_t>(size));
   Recorded large;
   ASSERT_EQ(LearnTextFile(path, d, false, large.Callbacks()), LearnOutcome::Learned);
   EXPECT_EQ(Entries(d), (std::vector<Trigram>{{'X', 'Y', 'Z'}, {'Y', 'Z', 0}, {'E', 'N', 'D'}}));

@@ -10,21 +10,20 @@
 #include <string>
 
 #include "DictionaryFile.h"
-#include "FileDescriptor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One table for every input: it is large, and emptying it costs more than most reads, so it is
   // emptied only when something was merged.
   static velmoro::TDictionary dictionary;
 
-  const velmoro::FileDescriptor file(::memfd_create("dictionary", MFD_CLOEXEC));
-  if (!file.IsOpen()) std::abort();
+  const int file = ::memfd_create("dictionary", MFD_CLOEXEC);
+  if (file < 0) std::abort();
   for (std::size_t written = 0; written < size;) {
-    const ssize_t n = ::write(file.Get(), data + written, size - written);
+    const ssize_t n = ::write(file, data + written, size - written);
     if (n <= 0) std::abort();
     written += static_cast<std::size_t>(n);
   }
-  const std::string path = "/proc/self/fd/" + std::to_string(file.Get());
+  const std::string path = "/proc/self/fd/" + std::to_string(file);
 
   for (const bool englishOnly : {false, true}) {
     if (dictionary.Count() != 0) dictionary.Clear();
@@ -35,5 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (outcome != velmoro::ReadOutcome::Loaded && dictionary.Count() != 0) std::abort();
     if (dictionary.Count() > velmoro::TDictionary::MaxEntries) std::abort();
   }
+  ::close(file);
   return 0;
 }

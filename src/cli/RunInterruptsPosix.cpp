@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// RunInterrupts.h on POSIX systems (Linux's signalfd); Windows would use SetConsoleCtrlHandler
+// (docs/windows.md).
 #include "RunInterrupts.h"
 
 #include <fcntl.h>

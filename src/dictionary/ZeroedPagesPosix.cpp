@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// ZeroedPages.h on POSIX systems.
 #include "ZeroedPages.h"
 
 #include <sys/mman.h>
