@@ -93,7 +93,7 @@ std::optional<std::string_view> LanguageWords::CommonEndingOf(std::string_view n
 
 namespace {
 
-// Reads one language's lists into batches of hashes of their words, on a thread of its own beside
+// Makes one language's lists into batches of hashes of their words, on a thread of its own beside
 // the other languages' threads. Each hash carries in its free bits (see WordTable) the index of the
 // word's last three letters, plus one, for a word of four letters or more.
 class ListParser {
@@ -177,8 +177,8 @@ class ListParser {
 };
 
 // The words lists of bytes hold, as room is made for them before they are read: about one word for
-// every 10 bytes (the seven lists have one for 11 to 19). More words still fit, the table growing,
-// while fewer leave it emptier than it needs to be.
+// every 10 bytes (Debian's lists have one for 10 to 14, the built-in list one for 15). More words
+// still fit, the table growing, while fewer leave it emptier than it needs to be.
 std::size_t EstimatedWords(std::size_t bytes) { return bytes / 10; }
 
 // Lists are read a piece at a time, so that a run never holds a whole list in memory.
