@@ -201,7 +201,6 @@ bool ReadList(const WordListStamp& list, ListFolding folding,
   const bool read = ReadFileLines(list.Path, kPiece, parse);
   parser.Record(nullptr);
   if (!read) return false;
-  WordTable::OrderForFilling(recorded);
   WriteCachedWords(*cacheFolder, list, recorded);
   return true;
 }

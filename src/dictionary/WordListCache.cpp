@@ -12,6 +12,8 @@
 #include "TextFile.h"
 #include "Utf8Path.h"
 #include "WordSet.h"
+#include "WordTable.h"
+#include "ZeroedPages.h"
 
 namespace velmoro {
 namespace {
@@ -21,15 +23,17 @@ namespace {
 // takes a cache of another's making.
 constexpr std::array<char, 8> kMagic{'V', 'M', 'W', 'O', 'R', 'D', 'S', '1'};
 
-// FNV-1a a word at a time: each step is a bijection, so that any one word changed changes the sum.
-constexpr std::uint64_t kChecksumStart = WordSet::kHashStart;
-std::uint64_t ChecksumStep(std::uint64_t sum, std::uint64_t word) {
-  return (sum ^ word) * 0x100000001B3ULL;
+// The sum of each word mixed (splitmix64's finaliser, a bijection): any one word changed changes
+// it, in whatever order the words come.
+std::uint64_t Mixed(std::uint64_t word) {
+  word = (word ^ (word >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  word = (word ^ (word >> 27)) * 0x94D049BB133111EBULL;
+  return word ^ (word >> 31);
 }
 
 std::uint64_t ChecksumOf(std::span<const std::uint64_t> words) {
-  std::uint64_t sum = kChecksumStart;
-  for (const std::uint64_t word : words) sum = ChecksumStep(sum, word);
+  std::uint64_t sum = 0;
+  for (const std::uint64_t word : words) sum += Mixed(word);
   return sum;
 }
 
@@ -40,14 +44,20 @@ class Writer {
 
   void Put(const void* data, std::size_t size) {
     if (size == 0) return;  // data may be null then
-    std::memcpy(bytes_.data() + at_, data, size);
+    std::memcpy(bytes_.Bytes().data() + at_, data, size);
     at_ += size;
   }
   void Number(std::uint64_t number) { Put(&number, sizeof number); }
-  std::vector<std::uint8_t> Bytes() && { return std::move(bytes_); }
+  // Puts data offset bytes past where Put would put it next.
+  void PutAt(std::size_t offset, const void* data, std::size_t size) {
+    std::memcpy(bytes_.Bytes().data() + at_ + offset, data, size);
+  }
+  ZeroedBytes Bytes() && { return std::move(bytes_); }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  // Words go to 256 places at once (see EncodeCachedWords): on huge pages, their writes need no
+  // more TLB entries than there are.
+  ZeroedBytes bytes_;
   std::size_t at_ = 0;
 };
 
@@ -93,8 +103,7 @@ std::optional<WordListStamp> StampOf(const std::string& path, bool capitalisedAr
                        capitalisedAreWords};
 }
 
-std::vector<std::uint8_t> EncodeCachedWords(const WordListStamp& stamp,
-                                            std::span<const std::uint64_t> words) {
+ZeroedBytes EncodeCachedWords(const WordListStamp& stamp, std::span<const std::uint64_t> words) {
   Writer writer(kMagic.size() + 6 * sizeof(std::uint64_t) + stamp.Path.size() + words.size_bytes());
   writer.Put(kMagic.data(), kMagic.size());
   writer.Number(stamp.Size);
@@ -104,7 +113,13 @@ std::vector<std::uint8_t> EncodeCachedWords(const WordListStamp& stamp,
   writer.Put(stamp.Path.data(), stamp.Path.size());
   writer.Number(words.size());
   writer.Number(ChecksumOf(words));
-  writer.Put(words.data(), words.size_bytes());
+  // Part by part of a table (a counting sort), straight into the file's bytes.
+  std::array<std::size_t, WordTable::kFillingParts + 1> starts{};
+  for (const std::uint64_t word : words) ++starts[WordTable::FillingPart(word) + 1];
+  for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  for (const std::uint64_t word : words) {
+    writer.PutAt(starts[WordTable::FillingPart(word)]++ * sizeof word, &word, sizeof word);
+  }
   return std::move(writer).Bytes();
 }
 
@@ -130,8 +145,8 @@ std::optional<CachedWords> CachedWords::Decode(std::string bytes, const WordList
   }
   const std::size_t start = bytes.size() - reader.Left();
   CachedWords words(std::move(bytes), start, static_cast<std::size_t>(*count));
-  std::uint64_t sum = kChecksumStart;
-  for (std::size_t i = 0; i < words.Size(); ++i) sum = ChecksumStep(sum, words[i]);
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < words.Size(); ++i) sum += Mixed(words[i]);
   if (sum != *checksum) return std::nullopt;
   return words;
 }
@@ -164,7 +179,7 @@ void WriteCachedWords(const std::string& folder, const WordListStamp& stamp,
                       std::span<const std::uint64_t> words) {
   std::error_code ignored;
   std::filesystem::create_directories(PathFromUtf8(folder), ignored);
-  WriteAtomically(CachedWordsPath(folder, stamp.Path), EncodeCachedWords(stamp, words));
+  WriteAtomically(CachedWordsPath(folder, stamp.Path), EncodeCachedWords(stamp, words).Bytes());
 }
 
 }  // namespace velmoro

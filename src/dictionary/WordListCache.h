@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ZeroedPages.h"
+
 namespace velmoro {
 
 // What identifies a version of a word list: a cache of what a run made of it stands for that list
@@ -26,9 +28,9 @@ struct WordListStamp {
 std::optional<WordListStamp> StampOf(const std::string& path, bool capitalisedAreWords);
 
 // A cache file of the words of a list: the hashes a run made of them (see LanguageWords), with the
-// list's stamp and a checksum, in this machine's byte order.
-std::vector<std::uint8_t> EncodeCachedWords(const WordListStamp& stamp,
-                                            std::span<const std::uint64_t> words);
+// list's stamp and a checksum, in this machine's byte order; the words in the order in which a
+// table takes them best (WordTable::FillingPart), which a list's own order is not.
+ZeroedBytes EncodeCachedWords(const WordListStamp& stamp, std::span<const std::uint64_t> words);
 
 // The words of a cache file, read where they lie in its bytes.
 class CachedWords {

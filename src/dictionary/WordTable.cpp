@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "WordTable.h"
 
-#include <array>
 #include <bit>
 #include <utility>
 
@@ -15,17 +14,6 @@ constexpr std::size_t kFirstSize = 1024;
 constexpr std::size_t kPagedSlots = (std::size_t{2} << 20) / sizeof(std::uint64_t);
 
 }  // namespace
-
-void WordTable::OrderForFilling(std::vector<std::uint64_t>& hashes) {
-  // A counting sort by the top byte of the order: a finer one costs more than it saves.
-  const auto part = [](std::uint64_t hash) { return SlotOrder(hash) >> 56; };
-  std::array<std::size_t, 257> starts{};
-  for (const std::uint64_t hash : hashes) ++starts[part(hash) + 1];
-  for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-  std::vector<std::uint64_t> ordered(hashes.size());
-  for (const std::uint64_t hash : hashes) ordered[starts[part(hash)]++] = hash;
-  hashes.swap(ordered);
-}
 
 void WordTable::Reserve(std::size_t words) {
   while (3 * words > 2 * (mask_ + 1) || !slots_) Grow();

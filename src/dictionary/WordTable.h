@@ -48,9 +48,13 @@ class WordTable {
   }
   std::size_t Size() const { return size_; }
 
-  // Orders hashes by the part of any table their home slots lie in, one 256th of it: words put in
-  // in that order fill a table from front to back, most of their slots in the cache.
-  static void OrderForFilling(std::vector<std::uint64_t>& hashes);
+  // Which of kFillingParts equal parts of any table the home slot of hash lies in, front to back:
+  // words put in part by part fill a table with most of their slots in the cache. (Finer parts
+  // cost more to order than they save.)
+  static constexpr std::size_t kFillingParts = 256;
+  static std::size_t FillingPart(std::uint64_t hash) {
+    return static_cast<std::size_t>(SlotOrder(hash) >> 56);
+  }
   // Calls visit(hash) for each word, with the hash's free bits cleared.
   template <typename Visit>
   void ForEach(Visit visit) const {

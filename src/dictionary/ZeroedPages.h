@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
 
 namespace velmoro {
 
@@ -11,5 +14,27 @@ namespace velmoro {
 // those faults can cost more than all the rest of the run. Throws std::bad_alloc.
 void* AllocateZeroedPages(std::size_t size);
 void FreeZeroedPages(void* pages, std::size_t size) noexcept;
+
+// Bytes from AllocateZeroedPages, freed with the object: a buffer of megabytes that needs no pass
+// that zeroes it and few page faults and TLB entries.
+class ZeroedBytes {
+ public:
+  explicit ZeroedBytes(std::size_t size)
+      : data_(static_cast<std::uint8_t*>(AllocateZeroedPages(size))), size_(size) {}
+  ~ZeroedBytes() {
+    if (data_ != nullptr) FreeZeroedPages(data_, size_);
+  }
+  ZeroedBytes(ZeroedBytes&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(other.size_) {}
+  ZeroedBytes(const ZeroedBytes&) = delete;
+  ZeroedBytes& operator=(const ZeroedBytes&) = delete;
+  ZeroedBytes& operator=(ZeroedBytes&&) = delete;
+
+  std::span<std::uint8_t> Bytes() const { return {data_, size_}; }
+
+ private:
+  std::uint8_t* data_;
+  std::size_t size_;
+};
 
 }  // namespace velmoro

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,21 +16,23 @@
 namespace velmoro {
 namespace {
 
-std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string Text(const ZeroedBytes& bytes) { return {bytes.Bytes().begin(), bytes.Bytes().end()}; }
 
-// The words of a cache file, or nothing when it is refused.
+// The words of a cache file in ascending order (it keeps them in a table's), or nothing when it
+// is refused.
 std::optional<std::vector<std::uint64_t>> Decoded(const std::string& bytes,
                                                   const WordListStamp& stamp) {
   const auto cached = CachedWords::Decode(bytes, stamp);
   if (!cached) return std::nullopt;
   std::vector<std::uint64_t> words;
   for (std::size_t i = 0; i < cached->Size(); ++i) words.push_back((*cached)[i]);
+  std::sort(words.begin(), words.end());
   return words;
 }
 
 TEST(WordListCacheTest, OnlyAWholeCacheOfTheSameListIsTaken) {
   const WordListStamp stamp{"/usr/share/dict/ngerman", 4725887, 1671234567890123456, true};
-  const std::vector<std::uint64_t> words{0x1234567800000007, 0xABCDEF0100000000, 0x8000};
+  const std::vector<std::uint64_t> words{0x8000, 0x1234567800000007, 0xABCDEF0100000000};
   const std::string bytes = Text(EncodeCachedWords(stamp, words));
   EXPECT_EQ(Decoded(bytes, stamp), words);
   EXPECT_EQ(Decoded(Text(EncodeCachedWords(stamp, {})), stamp), std::vector<std::uint64_t>{});
