@@ -28,8 +28,10 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 # without DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Wine, when installed, runs the test programs: for gtest's test discovery and for ctest.
+# Wine, when installed, runs the test programs: for gtest's test discovery and for ctest, through
+# a script that starts a program again when Wine failed to start it at all.
 find_program(VELMORO_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(VELMORO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VELMORO_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/run-under-wine ${VELMORO_WINE})
 endif()

@@ -211,7 +211,6 @@ void LanguageWords::MakeRoom(std::size_t bytes) {
   const std::size_t words = words_.Size() + EstimatedWords(bytes);
   words_.Reserve(words);
   presence_ = WordPresence(words);
-  presenceWords_ = words;
   if (words_.Size() != 0) words_.ForEach([&](std::uint64_t hash) { presence_.Add(hash); });
 }
 
@@ -227,8 +226,11 @@ void LanguageWords::Fill(WordBatches& batches, std::span<EndingCounts> counts) {
     presence_.AddAll(words);
     batches.Recycle(std::move(batch));
   }
-  // More words than room was made for: a presence as large as they need.
-  if (words_.Size() > presenceWords_) MakeRoom(0);
+  // Fewer words than room was made for: a presence twice as large as they need would no longer
+  // stay in the cache, which slows every lookup of a run.
+  presence_.ShrinkTo(words_.Size());
+  // More: one as large as they need.
+  if (presence_.Bits() < WordPresence::BitsFor(words_.Size())) MakeRoom(0);
 }
 
 void LanguageWords::Add(const Language& language, std::span<const std::string_view> lists) {

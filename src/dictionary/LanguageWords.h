@@ -89,7 +89,6 @@ class LanguageWords {
   std::vector<const Language*> chosen_;
   WordTable words_;
   WordPresence presence_{0};
-  std::size_t presenceWords_ = 0;  // the words presence_ was made for
   std::vector<std::vector<std::string>> endings_;
   std::bitset<kEndings> anyEnding_;
 };

@@ -107,4 +107,8 @@ std::uint32_t ProcessId();
 // The value of the environment variable name, in UTF-8; nothing when it is not set.
 std::optional<std::string> EnvironmentValue(const char* name);
 
+// Where this system keeps users' caches when XDG_CACHE_HOME does not say: ~/.cache on POSIX,
+// %LOCALAPPDATA% on Windows; nothing when the environment names neither.
+std::optional<std::string> DefaultCacheHome();
+
 }  // namespace velmoro::platform

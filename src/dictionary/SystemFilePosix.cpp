@@ -152,4 +152,10 @@ std::optional<std::string> EnvironmentValue(const char* name) {
   return value;
 }
 
+std::optional<std::string> DefaultCacheHome() {
+  const std::optional<std::string> home = EnvironmentValue("HOME");
+  if (!home || home->empty()) return std::nullopt;
+  return *home + "/.cache";
+}
+
 }  // namespace velmoro::platform

@@ -200,4 +200,10 @@ std::optional<std::string> EnvironmentValue(const char* name) {
   return Utf8FromWide(value);
 }
 
+std::optional<std::string> DefaultCacheHome() {
+  const std::optional<std::string> local = EnvironmentValue("LOCALAPPDATA");
+  if (!local || local->empty()) return std::nullopt;
+  return *local;
+}
+
 }  // namespace velmoro::platform

@@ -142,11 +142,16 @@ void WordTable::InsertAll(std::span<const std::uint64_t> hashes, std::uint8_t li
 class WordPresence {
  public:
   explicit WordPresence(std::size_t words) {
-    std::size_t bits = 1024;
-    while (bits < 8 * words) bits *= 2;
+    const std::size_t bits = BitsFor(words);
     bits_.assign(bits / 64, 0);
     mask_ = bits - 1;
   }
+  static std::size_t BitsFor(std::size_t words) {
+    std::size_t bits = 1024;
+    while (bits < 8 * words) bits *= 2;
+    return bits;
+  }
+  std::size_t Bits() const { return bits_.size() * 64; }
   void Add(std::uint64_t hash) {
     const std::uint64_t bit = (hash >> WordTable::kFreeBits) & mask_;
     bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
@@ -162,6 +167,16 @@ class WordPresence {
       }
       const std::uint64_t bit = (hashes[i] >> WordTable::kFreeBits) & mask;
       bits[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    }
+  }
+  // Makes it the size WordPresence(words) would be, when it is larger, keeping every hash added:
+  // a bit's place is the hash's low bits, so half as many bits are the two halves OR-ed.
+  void ShrinkTo(std::size_t words) {
+    while (Bits() > BitsFor(words)) {
+      const std::size_t half = bits_.size() / 2;
+      for (std::size_t i = 0; i < half; ++i) bits_[i] |= bits_[half + i];
+      bits_.resize(half);
+      mask_ >>= 1;
     }
   }
   bool MayHold(std::uint64_t hash) const {
