@@ -4,7 +4,7 @@
 
     x11window.py wait TITLE [SECONDS]      wait until a window titled TITLE is mapped
     x11window.py close TITLE               send it WM_DELETE_WINDOW (the title bar's close box)
-    x11window.py screenshot TITLE OUT.png  save its pixels, with a small margin, as PNG
+    x11window.py screenshot TITLE OUT.png  save its pixels as PNG
     x11window.py size TITLE                print its client size as WIDTHxHEIGHT
     x11window.py keys TITLE KEY...         focus it and type keys such as alt+o, f, Escape
     x11window.py gone TITLE [SECONDS]      wait until no window titled TITLE is mapped
@@ -195,11 +195,11 @@ def screenshot(d, window, path):
     root = d.screen().root
     geometry = window.get_geometry()
     origin = window.translate_coords(root, 0, 0)
-    margin = 8
-    x = max(0, -origin.x - margin)
-    y = max(0, -origin.y - margin)
-    width = min(geometry.width + 2 * margin, d.screen().width_in_pixels - x)
-    height = min(geometry.height + 2 * margin, d.screen().height_in_pixels - y)
+    # Only the window's own pixels: a margin would show what lies behind it.
+    x = max(0, -origin.x)
+    y = max(0, -origin.y)
+    width = min(geometry.width, d.screen().width_in_pixels - x)
+    height = min(geometry.height, d.screen().height_in_pixels - y)
     image = root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
     data = image.data
     rows = []
