@@ -76,6 +76,10 @@ void AddScoreCommand(CLI::App& app, int& exitCode) {
                     "Use English symbols only when loading");
   AddStartsOption(*command, options->Generate.Starts, "The start mode names are scored under",
                   "word, or weighted for a Dictionary without word starts");
+  // Accepted, so that the options of a generate or find line work here too; score judges every
+  // name as --distinct would, always.
+  command->add_flag("--distinct", options->Generate.Distinct,
+                    "Always on: say why --distinct would reject a name");
   AddLanguagesOption(*command, options->Generate);
   command->add_option("--avoid-words", options->Generate.AvoidWordsFile,
                       "Say avoid for a name that is a word of FILE (one a line, any case)");

@@ -85,7 +85,7 @@ Folded FoldCodePointSlowly(std::uint32_t c) {
     return letter(kLetters.substr(static_cast<std::size_t>(base - 'a'), 1), capital);
   }
   if (c >= 0x2000 && c <= 0x206F) return {};  // general punctuation: ’ – …
-  return {Folded::Foreign, {}, {}, false};
+  return {.Kind = Folded::Foreign};
 }
 
 // The Latin letters a word list may hold, looked up rather than worked out for each one.
@@ -128,8 +128,6 @@ std::optional<std::uint32_t> NextUtf8(std::string_view line, std::size_t& i) {
   i += static_cast<std::size_t>(more) + 1;
   return c;
 }
-
-constexpr std::size_t kLongestEntry = FoldedEntry::kLongestEntry;
 
 }  // namespace
 

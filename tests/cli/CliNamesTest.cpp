@@ -171,6 +171,8 @@ TEST_F(CliTest, ScoreSaysWhyAndLanguagesComeFromTheirWordLists) {
             std::string::npos)
       << missing.Err;
   EXPECT_EQ(Cli("score --languages xx -- a").Status, 2);
+  // --distinct is what score always does.
+  EXPECT_EQ(Cli("score --distinct -- trating Zillow").Out, Cli("score -- trating Zillow").Out);
   // Without --distinct or --languages no list is read.
   EXPECT_EQ(Cli("generate --count 1", "VELMORO_DICT_DIR=. ").Status, 0);
 }
