@@ -40,7 +40,7 @@ _velmoro_cli() {
   case $command in
     learn) options="-h --help --english --dict --output" ;;
     generate) options="-h --help $generate_options --best --scores" ;;
-    score) options="-h --help --english --starts --languages --avoid-words --avoid" ;;
+    score) options="-h --help --english --starts --distinct --languages --avoid-words --avoid" ;;
     dump) options="-h --help --english --starts" ;;
     whois) options="-h --help --server --proxy --proxy-user" ;;
     check) options="-h --help $check_options" ;;

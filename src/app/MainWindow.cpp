@@ -23,6 +23,7 @@
 #include "KeyboardContextMenu.h"
 #include "LanguageWords.h"
 #include "SettingsStore.h"
+#include "SharedShortcuts.h"
 #include "ShortlistStore.h"
 #include "ShortlistWindow.h"
 #include "TypedSave.h"
@@ -222,10 +223,13 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::ShareShortcuts() {
+  QList<QAction*> shared;
   for (const char* name : {"checkNames", "findNames", "shortlist", "quit", "help"}) {
     QAction* action = Action(name);
     action->setShortcutContext(Qt::ApplicationShortcut);
+    shared.append(action);
   }
+  PutSharedShortcutsFirst(*this, shared);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -54,6 +55,22 @@ QStringList MenuEntries(const std::function<void()>& open, int trigger = -1) {
 
 // Makes the window of control the active one and control its focus, as a person's click does;
 // keys go there then. A menu that closed may have left no window active.
+// A text field as Linux's key bindings make it: it takes Ctrl+K for itself (delete to the end of
+// the line), whatever shortcut has it. The offscreen platform binds no such key.
+class KeepsCtrlK : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_K || key->modifiers() != Qt::ControlModifier) return false;
+    event->accept();
+    return true;
+  }
+};
+
 bool Activate(QWidget& control) {
   control.window()->activateWindow();
   if (!QTest::qWaitForWindowActive(control.window())) return false;
@@ -281,8 +298,9 @@ TEST_F(MainWindowTest, StartAfterARunAsksBeforeItReplacesTheVerdicts) {
             2);
 }
 
-// Who Is by menu, shortcut and Return; the application's shortcuts from the other windows; the
-// context menus of the Find table and the shortlist by key; Delete in the shortlist.
+// Who Is by menu, shortcut and Return; the application's shortcuts from a text field and from the
+// other windows; the context menus of the Find table and the shortlist by key; Delete in the
+// shortlist.
 TEST_F(MainWindowTest, EveryStepHasAKey) {
   OpenMain(velmoro::WhoisClient("127.0.0.1", registries.WhoisPort()));
   window->show();
@@ -296,6 +314,17 @@ TEST_F(MainWindowTest, EveryStepHasAKey) {
   whoIs->trigger();
   QTest::keyClick(controls().Edit4, Qt::Key_Return);
   EXPECT_EQ(log.Answers, std::vector<std::string>(2, "No match for \"velmoro.com\".\r\n"));
+  // In a text field, Ctrl+K checks the listed names instead of cutting the text after the cursor.
+  controls().ListBox1->addItem(QStringLiteral("TYPED"));
+  controls().Edit4->installEventFilter(new KeepsCtrlK(controls().Edit4));
+  ASSERT_TRUE(Activate(*controls().Edit4));
+  controls().Edit4->setCursorPosition(0);
+  QTest::keyClick(controls().Edit4, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(controls().Edit4->text(), QStringLiteral("velmoro.com"));
+  EXPECT_TRUE(window->CheckingListedNames() || window->RowVerdicts(0).size() == 1)
+      << "Ctrl+K from a text field";
+  ASSERT_TRUE(WaitUntil([&] { return !window->CheckingListedNames(); }));
+  controls().ListBox1->clear();
 
   FindWindow& find = window->Find();
   find.builtInDictionary->setChecked(true);
