@@ -6,14 +6,10 @@
 #include <iterator>
 #include <utility>
 
-#include "ZeroedPages.h"
-
 namespace velmoro {
 namespace {
 
 constexpr std::size_t kFirstSize = 1024;
-// From this many slots (one huge page) on, a table comes from AllocateZeroedPages.
-constexpr std::size_t kPagedSlots = (std::size_t{2} << 20) / sizeof(std::uint64_t);
 
 }  // namespace
 
@@ -74,7 +70,7 @@ std::vector<std::uint64_t> WordSet::Sorted() const {
 
 void WordSet::Grow() {
   const std::size_t count = slots_ ? 2 * SlotCount() : kFirstSize;
-  const SlotTable old = std::exchange(slots_, AllocateSlots(count));
+  const HashSlots old = std::exchange(slots_, AllocateHashSlots(count));
   shift_ = 64 - std::countr_zero(count);
   const std::size_t mask = count - 1;
   for (const std::uint64_t hash : SlotsOf(old)) {
@@ -82,20 +78,6 @@ void WordSet::Grow() {
     std::size_t slot = Home(hash);
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
     slots_[slot] = hash;
-  }
-}
-
-WordSet::SlotTable WordSet::AllocateSlots(std::size_t count) {
-  if (count < kPagedSlots) return SlotTable(new std::uint64_t[count](), SlotRelease{count});
-  return SlotTable(static_cast<std::uint64_t*>(AllocateZeroedPages(count * sizeof(std::uint64_t))),
-                   SlotRelease{count});
-}
-
-void WordSet::SlotRelease::operator()(std::uint64_t* slots) const noexcept {
-  if (Count < kPagedSlots) {
-    delete[] slots;
-  } else {
-    FreeZeroedPages(slots, Count * sizeof(std::uint64_t));
   }
 }
 

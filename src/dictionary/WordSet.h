@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "HashSlots.h"
+
 namespace velmoro {
 
 // The distinct words of learned texts, kept as 64-bit hashes of their case-folded bytes. A hash
@@ -58,21 +60,9 @@ class WordSet {
   std::size_t Home(std::uint64_t hash) const { return (hash * 0x9E3779B97F4A7C15ULL) >> shift_; }
   void Grow();
 
-  // Tables of megabytes come zeroed from the system on huge pages (AllocateZeroedPages): growing
-  // to the largest one then takes a few page faults and no pass that zeroes it; with vectors,
-  // those cost learning 50 MB of random bytes about 100 ms.
-  struct SlotRelease {
-    std::size_t Count;  // zero in an empty table, as value-initialising makes it
-    void operator()(std::uint64_t* slots) const noexcept;
-  };
-  using SlotTable = std::unique_ptr<std::uint64_t[], SlotRelease>;
-  static SlotTable AllocateSlots(std::size_t count);
-  static std::span<const std::uint64_t> SlotsOf(const SlotTable& table) {
-    return {table.get(), table ? table.get_deleter().Count : 0};
-  }
   std::size_t SlotCount() const { return SlotsOf(slots_).size(); }
 
-  SlotTable slots_;
+  HashSlots slots_;
   int shift_ = 64;
   std::int32_t size_ = 0;
   std::int64_t refused_ = 0;

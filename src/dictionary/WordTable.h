@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "HashSlots.h"
+
 namespace velmoro {
 
 // Words of several lists in one hash table, each with the set of lists it comes from: one probe
@@ -25,11 +27,9 @@ class WordTable {
 
   // Makes room for words in all, so that filling the table does not move it again and again.
   void Reserve(std::size_t words);
-  // Adds lists (a nonzero set of bits) to the word of hash; false when it had them all already.
-  bool Insert(std::uint64_t hash, std::uint8_t lists);
-  // Insert for each of hashes, calling added(hash) for each that did not have all of lists. The
-  // slots of the words a few ahead are fetched while one is put in, so that the cache misses of a
-  // table of megabytes overlap.
+  // Adds lists (a nonzero set of bits) to the word of each of hashes, calling added(hash) for each
+  // that did not have all of them already. The slots of the words a few ahead are fetched while one
+  // is put in, so that the cache misses of a table of megabytes overlap.
   template <typename Added>
   void InsertAll(std::span<const std::uint64_t> hashes, std::uint8_t lists, Added added);
   // The lists that hold the word of hash; 0 for none.
@@ -73,36 +73,11 @@ class WordTable {
   }
   void Grow();
 
-  struct SlotRelease {
-    std::size_t Count;  // no initialiser: the deleter must be default-constructible here
-    void operator()(std::uint64_t* slots) const noexcept;
-  };
-  std::unique_ptr<std::uint64_t[], SlotRelease> slots_;
+  HashSlots slots_;
   std::size_t mask_ = 0;
   int shift_ = 64;
   std::size_t size_ = 0;
 };
-
-inline bool WordTable::Insert(std::uint64_t hash, std::uint8_t lists) {
-  // At most two thirds full, so that probes stay short (most lookups miss, and a miss ends at
-  // an empty slot) while seven languages' words fit in 32 MiB.
-  if (3 * (size_ + 1) > 2 * (mask_ + 1) || !slots_) Grow();
-  const std::uint64_t key = hash & kKey;
-  std::size_t slot = Home(hash);
-  for (;; slot = (slot + 1) & mask_) {
-    std::uint64_t& stored = slots_[slot];
-    if (stored == 0) {
-      stored = key | lists;
-      ++size_;
-      return true;
-    }
-    if ((stored & kKey) == key) {
-      const bool added = (stored & lists) != lists;
-      stored |= lists;
-      return added;
-    }
-  }
-}
 
 template <typename Added>
 void WordTable::InsertAll(std::span<const std::uint64_t> hashes, std::uint8_t lists, Added added) {
