@@ -5,16 +5,10 @@
 #include <set>
 #include <string>
 
+#include "AsciiCase.h"
+
 namespace velmoro {
 namespace {
-
-std::string Folded(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
 
 // Spreads names over rounds of round names, each start and ending at most once a round.
 std::vector<ScoredName> InRounds(std::vector<ScoredName> ordered, std::size_t round) {
@@ -29,7 +23,7 @@ std::vector<ScoredName> InRounds(std::vector<ScoredName> ordered, std::size_t ro
     std::size_t taken = 0;
     for (std::size_t i = first; i < ordered.size() && taken < round; ++i) {
       if (placed[i]) continue;
-      const std::string folded = Folded(ordered[i].Text);
+      const std::string folded = AsciiLowerCase(ordered[i].Text);
       const std::string start = folded.substr(0, 3);
       const std::string ending =
           folded.substr(folded.size() - std::min<std::size_t>(3, folded.size()));

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "DistinctNames.h"
 
-#include <algorithm>
+#include <utility>
+
+#include "AsciiCase.h"
 
 namespace velmoro {
 namespace {
@@ -9,21 +11,6 @@ namespace {
 // Inflections, longest first so that a reason names the whole ending.
 constexpr std::array<std::string_view, 11> kInflections{
     "ments", "tion", "sion", "ment", "ness", "ing", "ers", "ly", "ed", "es", "er"};
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
-  return upper;
-}
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
-  return lower;
-}
 
 bool HoldsVowel(std::string_view text) {
   return text.find_first_of("aeiouy") != std::string_view::npos;
@@ -59,7 +46,7 @@ DistinctNames::DistinctNames(const LanguageWords& languages, const WordSet* lear
 }
 
 std::optional<std::string_view> DistinctNames::EndingOf(std::string_view name) const {
-  const std::string lower = LowerCase(name);
+  const std::string lower = AsciiLowerCase(name);
   const std::string_view text = lower;
   for (const std::string_view inflection : kInflections) {
     if (text.size() < inflection.size() + 2 || !text.ends_with(inflection)) continue;
@@ -70,7 +57,7 @@ std::optional<std::string_view> DistinctNames::EndingOf(std::string_view name) c
 
 bool DistinctNames::Rejects(std::string_view name) const {
   if (EndingOf(name)) return true;
-  const std::string upper = UpperCase(name);
+  const std::string upper = AsciiUpperCase(name);
   if (Holds(WordSet::HashOf(upper))) return true;
   std::size_t waiting = 0;
   bool found = false;
@@ -89,7 +76,7 @@ bool DistinctNames::Rejects(std::string_view name) const {
 }
 
 std::optional<std::string> DistinctNames::Reason(std::string_view name) const {
-  const std::string upper = UpperCase(name);
+  const std::string upper = AsciiUpperCase(name);
   const std::uint64_t hash = WordSet::HashOf(upper);
   const auto chosen = languages_.Chosen();
   const std::uint8_t lists = languages_.Words().ListsOf(hash);
@@ -101,7 +88,7 @@ std::optional<std::string> DistinctNames::Reason(std::string_view name) const {
     std::optional<std::string> typo;
     ForEachWordBefore(upper, [&](std::uint64_t word, const WordEdit& edit) {
       if ((languages_.Words().ListsOf(word) & (1u << i)) == 0) return true;
-      typo = "typo:" + std::string(chosen[i]->Code) + ':' + LowerCase(WordBefore(upper, edit));
+      typo = "typo:" + std::string(chosen[i]->Code) + ':' + AsciiLowerCase(WordBefore(upper, edit));
       return false;
     });
     if (typo) return typo;

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "AsciiCase.h"
+
 namespace velmoro {
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameLetters(char a, char b) { return Upper(a) == Upper(b); }
+bool SameLetters(char a, char b) { return AsciiUpper(a) == AsciiUpper(b); }
 
 bool StartsWith(const std::string& text, const std::string& part) {
   return part.size() <= text.size() &&
@@ -26,13 +26,6 @@ bool Contains(const std::string& text, const std::string& part) {
 
 bool IsLetterOrDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 }  // namespace
@@ -57,7 +50,7 @@ std::optional<std::string> CandidateFilter::Take(const GeneratedWord& candidate)
     return std::nullopt;
   }
   if (screen_ != nullptr && screen_->Rejects(text)) return std::nullopt;
-  std::string shown = filter_.Domain ? Lower(text) : text;
+  std::string shown = filter_.Domain ? AsciiLowerCase(text) : text;
   if (filter_.Unique && !taken_.insert(shown).second) return std::nullopt;
   return shown;
 }
