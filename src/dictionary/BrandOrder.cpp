@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "AsciiCase.h"
+#include "AsciiText.h"
 
 namespace velmoro {
 namespace {
@@ -23,7 +23,7 @@ std::vector<ScoredName> InRounds(std::vector<ScoredName> ordered, std::size_t ro
     std::size_t taken = 0;
     for (std::size_t i = first; i < ordered.size() && taken < round; ++i) {
       if (placed[i]) continue;
-      const std::string folded = AsciiLowerCase(ordered[i].Text);
+      const std::string folded = LowerAscii(ordered[i].Text);
       const std::string start = folded.substr(0, 3);
       const std::string ending =
           folded.substr(folded.size() - std::min<std::size_t>(3, folded.size()));

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "AsciiCase.h"
+#include "AsciiText.h"
 
 namespace velmoro {
 namespace {
@@ -46,7 +46,7 @@ DistinctNames::DistinctNames(const LanguageWords& languages, const WordSet* lear
 }
 
 std::optional<std::string_view> DistinctNames::EndingOf(std::string_view name) const {
-  const std::string lower = AsciiLowerCase(name);
+  const std::string lower = LowerAscii(name);
   const std::string_view text = lower;
   for (const std::string_view inflection : kInflections) {
     if (text.size() < inflection.size() + 2 || !text.ends_with(inflection)) continue;
@@ -57,7 +57,7 @@ std::optional<std::string_view> DistinctNames::EndingOf(std::string_view name) c
 
 bool DistinctNames::Rejects(std::string_view name) const {
   if (EndingOf(name)) return true;
-  const std::string upper = AsciiUpperCase(name);
+  const std::string upper = UpperAscii(name);
   if (Holds(WordSet::HashOf(upper))) return true;
   std::size_t waiting = 0;
   bool found = false;
@@ -76,7 +76,7 @@ bool DistinctNames::Rejects(std::string_view name) const {
 }
 
 std::optional<std::string> DistinctNames::Reason(std::string_view name) const {
-  const std::string upper = AsciiUpperCase(name);
+  const std::string upper = UpperAscii(name);
   const std::uint64_t hash = WordSet::HashOf(upper);
   const auto chosen = languages_.Chosen();
   const std::uint8_t lists = languages_.Words().ListsOf(hash);
@@ -88,7 +88,7 @@ std::optional<std::string> DistinctNames::Reason(std::string_view name) const {
     std::optional<std::string> typo;
     ForEachWordBefore(upper, [&](std::uint64_t word, const WordEdit& edit) {
       if ((languages_.Words().ListsOf(word) & (1u << i)) == 0) return true;
-      typo = "typo:" + std::string(chosen[i]->Code) + ':' + AsciiLowerCase(WordBefore(upper, edit));
+      typo = "typo:" + std::string(chosen[i]->Code) + ':' + LowerAscii(WordBefore(upper, edit));
       return false;
     });
     if (typo) return typo;

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "AsciiCase.h"
+#include "AsciiText.h"
 
 namespace velmoro {
 namespace {
 
-bool SameLetters(char a, char b) { return AsciiUpper(a) == AsciiUpper(b); }
+bool SameLetters(char a, char b) { return UpperAscii(a) == UpperAscii(b); }
 
 bool StartsWith(const std::string& text, const std::string& part) {
   return part.size() <= text.size() &&
@@ -50,7 +50,7 @@ std::optional<std::string> CandidateFilter::Take(const GeneratedWord& candidate)
     return std::nullopt;
   }
   if (screen_ != nullptr && screen_->Rejects(text)) return std::nullopt;
-  std::string shown = filter_.Domain ? AsciiLowerCase(text) : text;
+  std::string shown = filter_.Domain ? LowerAscii(text) : text;
   if (filter_.Unique && !taken_.insert(shown).second) return std::nullopt;
   return shown;
 }

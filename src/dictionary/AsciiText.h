@@ -7,14 +7,21 @@
 
 namespace velmoro {
 
-// Protocol text (domain names, header names, WHOIS labels) folds case for ASCII letters only,
-// whatever the locale says.
+// Names, learned words and protocol text (domain names, header names, WHOIS labels) fold case for
+// ASCII letters only, whatever the locale says.
 inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 inline std::string LowerAscii(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = LowerAscii(c);
   return lower;
+}
+
+inline std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
 }
 
 inline bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
