@@ -16,6 +16,8 @@ namespace {
 constexpr qint64 kDeliveryBudgetMs = 15;
 
 struct RunEnded {};
+// What a run's thread hands the window: a verdict, a query begun or ended, a message, its end.
+using RunItem = std::variant<velmoro::Verdict, velmoro::QueryEvent, QString, RunEnded>;
 
 std::atomic<int> threadsAlive{0};
 
@@ -96,9 +98,9 @@ struct CheckRunner::Mailbox {
   CheckRunner* const Runner;
   bool Stopped = false;
   bool DrainPosted = false;
-  std::deque<std::variant<velmoro::Verdict, velmoro::QueryEvent, QString, RunEnded>> Items;
+  std::deque<RunItem> Items;
 
-  void Post(std::variant<velmoro::Verdict, velmoro::QueryEvent, QString, RunEnded> item) {
+  void Post(RunItem item) {
     const std::lock_guard<std::mutex> guard(Lock);
     if (Stopped) return;
     Items.push_back(std::move(item));
@@ -172,7 +174,7 @@ void CheckRunner::Drain() {
   QElapsedTimer clock;
   clock.start();
   for (;;) {
-    std::variant<velmoro::Verdict, velmoro::QueryEvent, QString, RunEnded> item;
+    RunItem item;
     {
       const std::lock_guard<std::mutex> guard(mailbox->Lock);
       if (mailbox->Stopped || mailbox->Items.empty()) {
