@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <future>
 #include <utility>
 
@@ -105,37 +104,8 @@ class ListParser {
   ListParser& operator=(const ListParser&) = delete;
 
   void Parse(std::string_view lines, ListFolding folding) {
-    const char* next = lines.data();
-    const char* const end = next + lines.size();
-    while (next != end) {
-      const auto* lineEnd = static_cast<const char*>(std::memchr(next, '\n', end - next));
-      if (lineEnd == nullptr) lineEnd = end;
-      std::string_view line(next, lineEnd - next);
-      next = lineEnd == end ? end : lineEnd + 1;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (line.empty()) continue;
-      // Most entries are plain words in lower case, and in German many are nouns, capitalised and
-      // otherwise in lower case: one pass over such an entry checks and hashes it, as HashOf
-      // would its word (in upper case).
-      std::uint64_t hash = WordSet::kHashStart;
-      std::size_t plain = 0;
-      if (const auto first = static_cast<std::uint8_t>(line[0]);
-          folding.CapitalisedAreWords && first >= 'A' && first <= 'Z') {
-        hash = WordSet::Step(hash, first);
-        plain = 1;
-      }
-      for (; plain < line.size(); ++plain) {
-        const auto byte = static_cast<std::uint8_t>(line[plain]);
-        if (byte < 'a' || byte > 'z') break;
-        hash = WordSet::Step(hash, static_cast<std::uint8_t>(byte - ('a' - 'A')));
-      }
-      if (plain == line.size()) {
-        Add(line, hash);
-        continue;
-      }
-      const FoldedEntry folded(line, folding);
-      for (std::size_t i = 0; i < folded.Count(); ++i) Add(folded[i], WordSet::HashOf(folded[i]));
-    }
+    ForEachListWord(lines, folding,
+                    [this](std::string_view word, std::uint64_t hash) { Add(word, hash); });
   }
 
   // Words as Parse made them before, from a cache of the list.

@@ -3,8 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
+
+#include "WordSet.h"
 
 namespace velmoro {
 
@@ -21,6 +24,8 @@ struct ListFolding {
 // are dropped (café gives cafe), ß gives ss, æ ae, œ oe, þ th, and ä, ö and ü give both a, o, u and
 // ae, oe, ue, as German domains spell them. An entry is cut into words at anything that is not a
 // letter (an apostrophe, a hyphen); an entry that holds a letter of another script is skipped.
+// word(text, hash) gets each word's letters, in lower case but for the capital a German noun may
+// begin with, and its WordSet::HashOf, made in the same pass over a plain entry.
 template <typename Word>
 void ForEachListWord(std::string_view text, ListFolding folding, Word word);
 
@@ -60,20 +65,36 @@ class FoldedEntry {
 
 template <typename Word>
 void ForEachListWord(std::string_view text, ListFolding folding, Word word) {
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  const char* next = text.data();
+  const char* const end = next + text.size();
+  while (next != end) {
+    const auto* lineEnd = static_cast<const char*>(std::memchr(next, '\n', end - next));
+    if (lineEnd == nullptr) lineEnd = end;
+    std::string_view line(next, lineEnd - next);
+    next = lineEnd == end ? end : lineEnd + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    bool plain = !line.empty();
-    for (const char c : line) plain = plain && c >= 'a' && c <= 'z';
-    // Most entries are plain words in lower case, which need no folding.
-    if (plain) {
-      word(line);
-    } else if (!line.empty()) {
-      const FoldedEntry folded(line, folding);
-      for (std::size_t i = 0; i < folded.Count(); ++i) word(folded[i]);
+    if (line.empty()) continue;
+    // Most entries are plain words in lower case, and in German many are nouns, capitalised and
+    // otherwise in lower case: one pass over such an entry checks and hashes it, as HashOf
+    // would its word (in upper case).
+    std::uint64_t hash = WordSet::kHashStart;
+    std::size_t plain = 0;
+    if (const auto first = static_cast<std::uint8_t>(line[0]);
+        folding.CapitalisedAreWords && first >= 'A' && first <= 'Z') {
+      hash = WordSet::Step(hash, first);
+      plain = 1;
     }
+    for (; plain < line.size(); ++plain) {
+      const auto byte = static_cast<std::uint8_t>(line[plain]);
+      if (byte < 'a' || byte > 'z') break;
+      hash = WordSet::Step(hash, static_cast<std::uint8_t>(byte - ('a' - 'A')));
+    }
+    if (plain == line.size()) {
+      word(line, hash);
+      continue;
+    }
+    const FoldedEntry folded(line, folding);
+    for (std::size_t i = 0; i < folded.Count(); ++i) word(folded[i], WordSet::HashOf(folded[i]));
   }
 }
 

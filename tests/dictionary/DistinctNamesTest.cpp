@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 
+#include "AsciiText.h"
 #include "LanguageWords.h"
 #include "NameScreen.h"
 #include "TempDir.h"
@@ -14,10 +15,14 @@
 namespace velmoro {
 namespace {
 
+// The words of text in lower case; each hash must be the word's own.
 std::vector<std::string> Folded(std::string_view text, bool capitalisedAreWords = false) {
   std::vector<std::string> words;
   ForEachListWord(text, ListFolding{capitalisedAreWords},
-                  [&](std::string_view word) { words.emplace_back(word); });
+                  [&](std::string_view word, std::uint64_t hash) {
+                    EXPECT_EQ(hash, WordSet::HashOf(word)) << word;
+                    words.push_back(LowerAscii(word));
+                  });
   return words;
 }
 
