@@ -37,7 +37,7 @@ xvfb-run -a -s "-screen 0 1280x1000x24" bash -c '
     /usr/bin/python3 "$2/x11window.py" onscreen "About Velmoro"
     /usr/bin/python3 "$2/x11window.py" keys "About Velmoro" Escape
     /usr/bin/python3 "$2/x11window.py" gone "About Velmoro" 10
-    /usr/bin/python3 "$2/x11window.py" close Velmoro
+    /usr/bin/python3 "$2/x11window.py" closed Velmoro 30 >/dev/null
     wait $app
   done
 ' frame-and-screen "$binary" "$here"

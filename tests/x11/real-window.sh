@@ -40,8 +40,7 @@ xvfb-run -a -s "-screen 0 640x480x24" bash -c '
   "$2/x11window.py" wait "About Velmoro" 10
   "$2/x11window.py" keys "About Velmoro" Escape
   "$2/x11window.py" gone "About Velmoro" 10
-  "$2/x11window.py" close Velmoro
-  closed=$(date +%s%N)
+  closed=$("$2/x11window.py" closed Velmoro 10)
   while kill -0 $app 2>/dev/null && (( ($(date +%s%N) - closed) < 5000000000 )); do sleep 0.02; done
   took=$(( ($(date +%s%N) - closed) / 1000000 ))
   if kill -0 $app 2>/dev/null; then echo "velmoro did not exit on close"; kill $app; exit 1; fi

@@ -8,6 +8,10 @@
     x11window.py size TITLE                print its client size as WIDTHxHEIGHT
     x11window.py keys TITLE KEY...         focus it and type keys such as alt+o, f, Escape
     x11window.py gone TITLE [SECONDS]      wait until no window titled TITLE is mapped
+    x11window.py closed TITLE [SECONDS]    close it, again each second, until it is gone, and
+                                           print when the last request went (ns since the epoch):
+                                           just after a modal dialog goes, its window may still
+                                           be blocked and ignore the close box
     x11window.py started TITLE COMMAND...  run COMMAND, print the milliseconds until a window
                                            titled TITLE is mapped, then close it and wait
     x11window.py onscreen TITLE            check that it and its frame lie within the screen
@@ -88,6 +92,23 @@ def gone(d, title, seconds):
             return
         time.sleep(0.1)
     sys.exit(f"a window titled {title!r} is still there after {seconds} s")
+
+
+def closed(d, title, seconds):
+    """Prints the wall-clock nanoseconds of the request that closed it."""
+    deadline = time.monotonic() + seconds
+    asked = None
+    while time.monotonic() < deadline:
+        window = find(d, title)
+        if window is None:
+            if asked is not None:
+                print(asked)
+            return
+        if asked is None or time.time_ns() - asked >= 1_000_000_000:
+            close(d, window)
+            asked = time.time_ns()
+        time.sleep(0.02)
+    sys.exit(f"a window titled {title!r} did not close in {seconds} s")
 
 
 def started(d, title, command):
@@ -220,6 +241,8 @@ def main():
         wait(d, title, float(sys.argv[3]) if len(sys.argv) > 3 else 20)
     elif command == "close":
         close(d, wait(d, title, 20))
+    elif command == "closed":
+        closed(d, title, float(sys.argv[3]) if len(sys.argv) > 3 else 20)
     elif command == "size":
         geometry = wait(d, title, 20).get_geometry()
         print(f"{geometry.width}x{geometry.height}")
